@@ -1,0 +1,15 @@
+#pragma once
+// Windows-1252 <-> UTF-8. The core keeps texts as Windows-1252 bytes, as the
+// files hold them; windows and the file system speak UTF-8.
+#include <string>
+
+// Bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to
+// the C1 control characters of the same number, as Windows does.
+std::string AnsiToUtf8(const std::string& ansi);
+
+// Characters without a Windows-1252 byte become "?". Invalid UTF-8 bytes too.
+std::string Utf8ToAnsi(const std::string& utf8);
+
+// A core path (Windows-1252 text) as the file system names it. Every file
+// operation in the core opens NativePath(path).
+inline std::string NativePath(const std::string& ansiPath) { return AnsiToUtf8(ansiPath); }

@@ -1,0 +1,3 @@
+#include "services/app_globals.h"
+
+AppGlobals App;

@@ -1,0 +1,147 @@
+#include "engine/design_model.h"
+
+#include <gtest/gtest.h>
+
+class DesignModel : public ::testing::Test {
+protected:
+    void SetUp() override { Engine = {}; }
+};
+
+TEST_F(DesignModel, FreshStateHasTheFixedRecords) {
+    EXPECT_EQ(Engine.Glyphs.Lower(), -1);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 0);
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 0);
+    EXPECT_EQ(Engine.Stitches.Upper(), 0);
+    EXPECT_EQ(Engine.Stitches[0], DesignStitch{});
+}
+
+TEST_F(DesignModel, RingServesInOrderAndWrapsAround) {
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostRequest(1, "t" + std::to_string(i), Engine.RequestProps, false, 0, 0));
+    EXPECT_EQ(Engine.RequestQueue[Engine.RequestRead].Text, "t0");
+    for (int i = 0; i < 3; ++i) DropRequest();
+    EXPECT_EQ(Engine.RequestRead, 3);
+    EXPECT_EQ(Engine.RequestWrite, 3);
+    EXPECT_EQ(Engine.RequestCount, 0);
+    DropRequest();  // empty: nothing changes
+    EXPECT_EQ(Engine.RequestRead, 3);
+    EXPECT_EQ(Engine.RequestCount, 0);
+
+    Engine = {};
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(PostRequest(1, std::to_string(i), Engine.RequestProps, false, 0, 0));
+        EXPECT_EQ(Engine.RequestQueue[Engine.RequestRead].Text, std::to_string(i));
+        DropRequest();
+    }
+    EXPECT_EQ(Engine.RequestRead, 0);
+    EXPECT_EQ(Engine.RequestWrite, 0);
+}
+
+TEST_F(DesignModel, FullRingRefusesAndKeepsTheWaitingRequests) {
+    GlyphRec props;
+    for (int i = 0; i < RequestRingSize; ++i) {
+        props.Style = static_cast<int16_t>(i);
+        ASSERT_TRUE(PostRequest(0, std::to_string(i), props, i % 2 == 0, i, i % 2));
+    }
+    EXPECT_EQ(Engine.RequestCount, 100);
+    EXPECT_FALSE(PostRequest(1, "extra", props, false, 0, 0));
+    EXPECT_EQ(Engine.RequestCount, 100);
+    EXPECT_FALSE(Engine.RequestBusy);
+    for (int i = 0; i < RequestRingSize; ++i) {
+        const Request& r = Engine.RequestQueue[Engine.RequestRead];
+        EXPECT_EQ(r.Text, std::to_string(i));
+        EXPECT_EQ(r.Props.Style, i);
+        EXPECT_EQ(r.TargetIndex, i);
+        EXPECT_EQ(r.KeepRecords, i % 2 == 0);
+        EXPECT_EQ(r.ResizeFlag, i % 2);
+        DropRequest();
+    }
+    EXPECT_EQ(Engine.RequestCount, 0);
+}
+
+TEST_F(DesignModel, PostCopiesTextAndProps) {
+    std::string text = "abc";
+    GlyphRec props;
+    props.Rotation = 12;
+    PostRequest(0, text, props, true, 4, 1);
+    text = "changed";
+    props.Rotation = 0;
+    const Request& r = Engine.RequestQueue[0];
+    EXPECT_EQ(r.Kind, 0);
+    EXPECT_EQ(r.Text, "abc");
+    EXPECT_EQ(r.Props.Rotation, 12);
+    EXPECT_TRUE(r.KeepRecords);
+    EXPECT_EQ(r.TargetIndex, 4);
+    EXPECT_EQ(r.ResizeFlag, 1);
+}
+
+TEST_F(DesignModel, ObjectColourAndStyle) {
+    Engine.Glyphs.Redim(-1, 5);
+    Engine.Glyphs[2].ColourSlot = 3;
+    Engine.Glyphs[2].Style = 9;
+    EXPECT_EQ(ObjectColour(1), 7);
+    EXPECT_EQ(ObjectColour(2), 3);
+    EXPECT_EQ(ObjectColour(10), 7);
+    EXPECT_EQ(ObjectColour(-2), 7);
+    EXPECT_EQ(ObjectStyle(2), 9);
+    EXPECT_EQ(ObjectStyle(10), 0);
+}
+
+TEST_F(DesignModel, AddObjectSelection) {
+    Engine.Glyphs.Redim(-1, 2);
+    Engine.Glyphs[1].Selected = -1;
+    AddObject("A", "Dingbats", 0, 5, 6);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 3);
+    EXPECT_EQ(Engine.Glyphs[1].Selected, -1);
+    EXPECT_EQ(Engine.Glyphs[3].Selected, 0);
+    AddObject("BC", "Dingbats", -1, 7, 8);
+    int selected = 0;
+    for (int i = -1; i <= Engine.Glyphs.Upper(); ++i) selected += Engine.Glyphs[i].Selected == -1;
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(Engine.Glyphs[4].Selected, -1);
+    const AddedObject& o = Engine.AddedObjects[2];
+    EXPECT_EQ(o.Character, 'B');
+    EXPECT_EQ(o.X, 7);
+    EXPECT_EQ(o.Y, 8);
+    EXPECT_EQ(o.FontName.size(), 128u);
+    EXPECT_EQ(o.FontName.substr(0, 9), "Dingbats ");
+}
+
+TEST_F(DesignModel, AddObjectCutsLongFontNames) {
+    AddObject("x", std::string(200, 'f'), 0, 0, 0);
+    EXPECT_EQ(Engine.AddedObjects[1].FontName, std::string(128, 'f'));
+}
+
+TEST_F(DesignModel, DeleteObjectRenumbersTheLaterObjects) {
+    // A 4-character text (records 1-4) and three added objects (5-7).
+    Engine.Glyphs.Redim(-1, 7);
+    for (int i = 1; i <= 4; ++i) Engine.Glyphs[i].LineNo = 1;
+    for (int k = 1; k <= 3; ++k) {
+        Engine.Glyphs[4 + k].LineNo = static_cast<int16_t>(-k);
+        Engine.Glyphs[4 + k].Style = static_cast<int16_t>(10 + k);
+    }
+    Engine.AddedObjects.Redim(0, 3);
+    for (int k = 1; k <= 3; ++k) Engine.AddedObjects[k].X = k;
+
+    DeleteObject(1);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 6);
+    EXPECT_EQ(Engine.Glyphs[5].LineNo, -1);
+    EXPECT_EQ(Engine.Glyphs[5].Style, 12);
+    EXPECT_EQ(Engine.Glyphs[6].LineNo, -2);
+    EXPECT_EQ(Engine.Glyphs[6].Style, 13);
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 2);
+    EXPECT_EQ(Engine.AddedObjects[1].X, 2);
+    EXPECT_EQ(Engine.AddedObjects[2].X, 3);
+}
+
+TEST(BoundedArrayTest, BoundsAreChecked) {
+    BoundedArray<int> a(-1, 2);
+    EXPECT_EQ(a.Size(), 4);
+    a[-1] = 5;
+    a.RedimPreserve(4);
+    EXPECT_EQ(a[-1], 5);
+    EXPECT_EQ(a.Upper(), 4);
+    EXPECT_THROW(a[5], std::out_of_range);
+    EXPECT_THROW(a[-2], std::out_of_range);
+    a.Erase();
+    EXPECT_EQ(a.Upper(), -2);
+}
