@@ -167,8 +167,7 @@ void LayOutText(FontSurface& surface, const std::string& text) {
             widest = MaxOf(widest, w);
         }
         for (int i = 1; i <= lineCount; ++i) {
-            const int32_t room = widest - widths[static_cast<size_t>(i)];
-            Engine.LineOffset[i] = Engine.TextAlignment == 1 ? static_cast<int32_t>(std::nearbyint(room * 0.5)) : room;
+            Engine.LineOffset[i] = AlignedLineOffset(widest, widths[static_cast<size_t>(i)], Engine.TextAlignment);
         }
     }
 
@@ -259,8 +258,15 @@ void ResetDesign() {
     Engine.Glyphs[0].OffsetY = static_cast<int16_t>(ClampValue(Engine.LineHeight, -32768, 32767));
 }
 
-// Fits the zoom so that twice the larger half-extent fits the surface. An
-// axis without extent sets no bound; no room at all leaves the zoom alone.
+}  // namespace
+
+int32_t AlignedLineOffset(int32_t widest, int32_t width, int alignment) {
+    if (alignment == 0) return 0;
+    const int32_t room = widest - width;
+    return alignment == 1 ? static_cast<int32_t>(std::nearbyint(room * 0.5)) : room;
+}
+
+// Twice the larger half-extent must fit: the design is centred on the surface.
 void FitZoom(const FontSurface& surface, float margin) {
     const double mx = MaxOf(std::abs(static_cast<double>(Engine.ObjectRanges[0].X)),
                             std::abs(static_cast<double>(Engine.ObjectRanges[1].X)));
@@ -279,8 +285,6 @@ void FitZoom(const FontSurface& surface, float margin) {
     }
     if (any && zoom > 0) Engine.ZoomFactor = static_cast<float>(zoom);
 }
-
-}  // namespace
 
 int16_t ColourModeSlotCount(int mode) {
     if (mode >= 1 && mode <= 6) return 2;
