@@ -295,3 +295,31 @@ TEST(LoadThreadMap, MissingOrDamagedFileChangesNothing) {
         EXPECT_EQ(table, before);
     }
 }
+
+TEST(FieldReaders, RandomBytesNeverReadOutsideTheFile) {
+    // Whatever the bytes, a reader gives a field or a FileReadError.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const int codes[] = {-3, -1, -2, 3, -20, -300, -3000};
+    for (int round = 0; round < 300; ++round) {
+        string bytes;
+        const int n = static_cast<int>(next() % 12);
+        for (int i = 0; i < n; ++i) bytes += static_cast<char>(next() >> 16);
+        for (int code : codes) {
+            for (bool bigEndian : {false, true}) {
+                InputFile f = InputFile::FromBytes(bytes);
+                try {
+                    while (!f.AtEnd()) {
+                        if (code < -3) {
+                            SkipField(code, f, bigEndian);
+                        } else {
+                            ReadFieldString(code, f, bigEndian);
+                        }
+                    }
+                } catch (const FileReadError&) {
+                }
+                EXPECT_LE(f.Position(), f.Size());
+            }
+        }
+    }
+}

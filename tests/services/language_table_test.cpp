@@ -99,6 +99,15 @@ TEST_F(LanguageTest, LongPhysicalLineIsSplit) {
     EXPECT_EQ(Translate(1), string(256, 'w') + "\n" + string(44, 'w'));
 }
 
+TEST_F(LanguageTest, BinaryGarbageLoadsWithoutHarm) {
+    string bytes = "0001\n";
+    for (int i = 0; i < 2000; ++i) bytes += static_cast<char>((i * 37 + 11) % 256);
+    Load(bytes);
+    EXPECT_GE(Language.LangCount, 1);
+    for (int i = 1; i <= Language.LangCount; ++i) EXPECT_GE(Language.LangTable[i].code, 0);
+    EXPECT_EQ(XferList.ListCount(), 0);
+}
+
 TEST_F(LanguageTest, FallsBackToEnglish) {
     WriteLanguage("English", "0001\nEnglish one\n");
     Settings.LanguageName = "Klingon";
