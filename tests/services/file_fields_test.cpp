@@ -328,13 +328,11 @@ TEST(FieldReaders, RandomBytesNeverReadOutsideTheFile) {
 }
 
 TEST(FileWriterFrame, UndeletableOldFileFailsAtStageOne) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may delete anything";
-    const string dir = testsupport::MakeTempDir();
-    testsupport::WriteAll(dir + "/x.bin", "old");
-    ::chmod(dir.c_str(), 0500);
+    // Files of /proc exist and can be read, but nobody (root included) can delete them.
+    const string path = "/proc/self/status";
+    ASSERT_TRUE(FileExists(path));
     int16_t stage = -1;
-    EXPECT_FALSE(RunFileWriter(dir + "/x.bin", stage, [] { PutRepeatedByte(1, 1); }));
+    EXPECT_FALSE(RunFileWriter(path, stage, [] { PutRepeatedByte(1, 1); }));
     EXPECT_EQ(stage, 1);
-    ::chmod(dir.c_str(), 0700);
-    EXPECT_EQ(testsupport::ReadAll(dir + "/x.bin"), "old");
+    EXPECT_FALSE(OutFile.IsOpen());
 }
