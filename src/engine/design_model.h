@@ -186,7 +186,10 @@ struct EngineState {
 
 
     // ---- stitch primitives and emission passes ----
-
+    float CarryDistance = 0;          // where the next column segment's first stitch lies past its start
+    int32_t ObjectBase = 0;           // first record of the object or block being emitted
+    int32_t ObjectStitchCount = 0;    // records appended for it so far
+    int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
 
     // ---- design finish and measurement ----
 
