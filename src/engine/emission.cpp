@@ -377,6 +377,9 @@ void EmitDesignObjects() {
     // Records kept from an earlier design may be fewer than the table's entries.
     if (Engine.Glyphs.Upper() < last) Engine.Glyphs.RedimPreserve(last);
     ClearObjectRecords(last);
+    // The needle is taken to stand in the middle of the text block before the first figure.
+    Engine.NeedleX = Engine.NeedleStartX;
+    Engine.NeedleY = Engine.NeedleStartY;
     Engine.ObjectBase = 0;
     Engine.ObjectStitchCount = 0;
     Engine.CurrentEntry = 0;
