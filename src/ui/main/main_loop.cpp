@@ -30,7 +30,7 @@ void MainWindow::Tim_Timer() {
     if (App.Exiting) return;
 
     // The wait animation: one frame per tenth tick, hidden after the eighth step.
-    if (imWait->isVisible() && Main.TickPhase == 0) {
+    if (!imWait->isHidden() && Main.TickPhase == 0) {
         QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
         const int left = strip->x() * App.TwipsPerPixelX;
         strip->move(left == LastWaitFrameLeft ? 0 : TwipsToPx(left - WaitFrameTwips), 0);
@@ -147,7 +147,7 @@ void MainWindow::ShowWait(bool on) {
     Main.WaitStop = true;
     // The timer runs the animation to its end. Inside a tick (where the timer
     // cannot run) or once exiting there is nothing to wait for.
-    while (imWait->isVisible() && Tim->isActive() && !App.Exiting && Pump.TickDepth == 0) {
+    while (!imWait->isHidden() && Tim->isActive() && !App.Exiting && Pump.TickDepth == 0) {
         PumpMessages();
         QThread::msleep(1);
     }
