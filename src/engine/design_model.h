@@ -90,7 +90,32 @@ struct EngineState {
     int16_t RequestCount = 0;
 
     // ---- generation driver and text layout ----
-
+    float LetterHeight = 0;       // scale factor of the lettering (0 taken as 1.0)
+    float LineSpacing = 0;        // factor on the font's line height (0 taken as 0.8)
+    int16_t LetterSpacing = 0;    // design units added after each character
+    float WidthFactor = 0;        // factor on the width of blanks (0 taken as 1.0)
+    int16_t TextAlignment = 0;    // 0 left, 1 centred, 2 right
+    std::string FontName;         // lettering font ("" taken as "Arial")
+    bool FontBold = false;
+    bool FontItalic = false;
+    float SatinWidth1 = 0;        // millimetres (0 taken as 1.0)
+    float SatinWidth2 = 0;        // millimetres (0 taken as 0.4)
+    int16_t SatinDensity = 0;     // 0, 1, 2: density factor 0.4, 0.5, 0.6
+    float BlanketSize1 = 0;       // millimetres (0 taken as 1.0)
+    float BlanketSize2 = 0;       // millimetres (0 taken as 0.4)
+    float MotifSizes[15] = {};    // 0-7 motif sizes in mm of the decorative styles; 8-14 only carried
+    int16_t ApplicationMethod = 0;
+    int16_t AutoScale = 0;        // 0 off; n: the larger side becomes n x 25 mm or n inches
+    bool AutoZoomOn = false;      // fit the zoom to the design after each generation
+    float ZoomFactor = 0;         // preview magnification (0 taken as 1)
+    int16_t DisplayUnits = 0;     // 0 mm, 1 decimal inches, 2 inches and eighths
+    int16_t RulersMode = 0;       // 0 none, 1 rulers, 2 rulers with crosshair
+    int32_t ThumbWidth = 0;       // design size in tenths of a millimetre
+    int32_t ThumbHeight = 0;
+    // View options read by the preview renderer.
+    bool ShowJumps = false;
+    int16_t StitchDotMode = 0;    // bits 0-1 mark kind, value / 4 the size
+    bool ShowBoundingBox = false;
 
     // ---- glyph outlines ----
 
@@ -102,10 +127,14 @@ struct EngineState {
 
 
     // ---- border ----
-
+    std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
+    float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
+    int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
+    int16_t BorderColour = 0;     // colour slot of the border (0 taken as 7)
 
     // ---- angle and size effects ----
-
+    int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
+    int16_t SizeEffectLevel = 0;
 
     // ---- private fonts ----
 
@@ -114,6 +143,10 @@ struct EngineState {
 
 
     // ---- project and design-state files ----
+    std::string DesignText;       // the text as typed, CR LF line breaks
+    std::string DesignAuthor;     // the design's credits
+    std::string DesignCopyright;
+    std::string DesignComments;
 
 };
 extern EngineState Engine;
