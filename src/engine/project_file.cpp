@@ -1,22 +1,17 @@
 #include "engine/project_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 #include "engine/design_model.h"
 #include "services/ansi_text.h"
 #include "services/app_globals.h"
+#include "services/byte_files.h"
 #include "services/core_helpers.h"
+#include "services/file_fields.h"
 
 const std::string ProjectTitle = "Orvantelle Dezozudud";
 const std::string DesignStateName = "OrvantelleLet";
@@ -30,168 +25,85 @@ constexpr size_t MaxProjectBytes = 32768u * 59u + 32767u * 512u + 8u * 32769u + 
 // The design-state file has 32-bit bounds; a sane design stays far below this.
 constexpr size_t MaxStateBytes = 256u * 1024u * 1024u;
 
-// ---- bytes in memory ------------------------------------------------------
-
-class ByteWriter {
-public:
-    void U8(uint8_t v) { buf_.push_back(static_cast<char>(v)); }
-    void I16(int16_t v) {
-        auto u = static_cast<uint16_t>(v);
-        U8(static_cast<uint8_t>(u & 0xFF));
-        U8(static_cast<uint8_t>(u >> 8));
-    }
-    void I32(int32_t v) {
-        auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>((u >> (8 * i)) & 0xFF));
-    }
-    void F32(float v) {
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        I32(static_cast<int32_t>(u));
-    }
-    void Flag(bool v) { I16(v ? -1 : 0); }
-    // Exactly n bytes: cut or padded with blanks on the right.
-    void Fixed(const std::string& text, size_t n) {
-        std::string t = text.substr(0, n);
-        t.resize(n, ' ');
-        buf_ += t;
-    }
-    // A 16-bit length, then the bytes. A longer text cannot be stored whole.
-    void Str16(const std::string& text) {
-        if (text.size() > 32767) throw std::length_error("text too long for its field");
-        I16(static_cast<int16_t>(text.size()));
-        buf_ += text;
-    }
-    const std::string& Bytes() const { return buf_; }
-
-private:
-    std::string buf_;
-};
-
-// Reads fields from a byte string; any read beyond the end marks the reader
-// failed, and every later read gives zeros.
-class ByteReader {
-public:
-    explicit ByteReader(const std::string& data) : d_(data) {}
-    bool Ok() const { return ok_; }
-    size_t Remaining() const { return ok_ ? d_.size() - pos_ : 0; }
-    // True when n more bytes are there; otherwise the reader fails.
-    bool Has(uint64_t n) {
-        if (!ok_ || n > d_.size() - pos_) ok_ = false;
-        return ok_;
-    }
-    uint8_t U8() {
-        if (!Has(1)) return 0;
-        return static_cast<uint8_t>(d_[pos_++]);
-    }
-    int16_t I16() {
-        if (!Has(2)) return 0;
-        uint16_t u = static_cast<uint16_t>(static_cast<uint8_t>(d_[pos_]) | (static_cast<uint8_t>(d_[pos_ + 1]) << 8));
-        pos_ += 2;
-        return static_cast<int16_t>(u);
-    }
-    int32_t I32() {
-        if (!Has(4)) return 0;
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(d_[pos_ + i])) << (8 * i);
-        pos_ += 4;
-        return static_cast<int32_t>(u);
-    }
-    float F32() {
-        auto u = static_cast<uint32_t>(I32());
-        float v;
-        std::memcpy(&v, &u, 4);
-        return v;
-    }
-    std::string Fixed(size_t n) {
-        if (!Has(n)) return std::string(n, ' ');
-        std::string s = d_.substr(pos_, n);
-        pos_ += n;
-        return s;
-    }
-    // A 16-bit length (a negative one fails), then the bytes.
-    std::string Str16() {
-        int16_t n = I16();
-        if (n < 0) ok_ = false;
-        if (!ok_ || !Has(static_cast<uint64_t>(n))) return {};
-        std::string s = d_.substr(pos_, static_cast<size_t>(n));
-        pos_ += static_cast<size_t>(n);
-        return s;
-    }
-
-private:
-    const std::string& d_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
+// A fixed-length text field: exactly n bytes, cut or padded with blanks.
+void PutFixed(const std::string& text, size_t n) {
+    std::string t = text.substr(0, n);
+    t.resize(n, ' ');
+    OutFile.WriteBytes(t);
+}
+void PutFlag(bool v) { OutFile.WriteInt16(v ? -1 : 0); }
+// A text with its 16-bit length; one too long for it fails the write.
+void PutString(const std::string& text) { PutFieldString(text, 2); }
+std::string GetString(InputFile& r) { return ReadFieldString(-1, r, false); }
 
 // ---- records --------------------------------------------------------------
 
-void PutGlyph(ByteWriter& w, const GlyphRec& g) {
-    w.U8(static_cast<uint8_t>(g.Character));
-    w.I16(g.LineNo);
-    for (int32_t v : g.PartStart) w.I32(v);
-    for (int32_t v : g.PartCount) w.I32(v);
-    for (int32_t v : g.Box) w.I32(v);
-    w.I16(g.Selected);
-    w.I16(g.Style);
-    w.I16(g.OffsetX);
-    w.I16(g.OffsetY);
-    w.I16(g.Rotation);
-    w.I16(g.SizeStep);
-    w.U8(g.ColourSlot);
-    for (uint8_t v : g.PartColour) w.U8(v);
+void PutGlyph(const GlyphRec& g) {
+    OutputFile& w = OutFile;
+    w.WriteByte(static_cast<uint8_t>(g.Character));
+    w.WriteInt16(g.LineNo);
+    for (int32_t v : g.PartStart) w.WriteInt32(v);
+    for (int32_t v : g.PartCount) w.WriteInt32(v);
+    for (int32_t v : g.Box) w.WriteInt32(v);
+    w.WriteInt16(g.Selected);
+    w.WriteInt16(g.Style);
+    w.WriteInt16(g.OffsetX);
+    w.WriteInt16(g.OffsetY);
+    w.WriteInt16(g.Rotation);
+    w.WriteInt16(g.SizeStep);
+    w.WriteByte(g.ColourSlot);
+    for (uint8_t v : g.PartColour) w.WriteByte(v);
 }
 
-GlyphRec GetGlyph(ByteReader& r) {
+GlyphRec GetGlyph(InputFile& r) {
     GlyphRec g;
-    g.Character = static_cast<char>(r.U8());
-    g.LineNo = r.I16();
-    for (int32_t& v : g.PartStart) v = r.I32();
-    for (int32_t& v : g.PartCount) v = r.I32();
-    for (int32_t& v : g.Box) v = r.I32();
-    g.Selected = r.I16();
-    g.Style = r.I16();
-    g.OffsetX = r.I16();
-    g.OffsetY = r.I16();
-    g.Rotation = r.I16();
-    g.SizeStep = r.I16();
-    g.ColourSlot = r.U8();
-    for (uint8_t& v : g.PartColour) v = r.U8();
+    g.Character = static_cast<char>(r.ReadByte());
+    g.LineNo = r.ReadInt16();
+    for (int32_t& v : g.PartStart) v = r.ReadInt32();
+    for (int32_t& v : g.PartCount) v = r.ReadInt32();
+    for (int32_t& v : g.Box) v = r.ReadInt32();
+    g.Selected = r.ReadInt16();
+    g.Style = r.ReadInt16();
+    g.OffsetX = r.ReadInt16();
+    g.OffsetY = r.ReadInt16();
+    g.Rotation = r.ReadInt16();
+    g.SizeStep = r.ReadInt16();
+    g.ColourSlot = r.ReadByte();
+    for (uint8_t& v : g.PartColour) v = r.ReadByte();
     return g;
 }
 
-void PutStitch(ByteWriter& w, const DesignStitch& s) {
-    w.F32(s.X);
-    w.F32(s.Y);
-    w.U8(s.Kind);
-    w.U8(s.ColourSlot);
+void PutStitch(const DesignStitch& s) {
+    OutFile.WriteSingle(s.X);
+    OutFile.WriteSingle(s.Y);
+    OutFile.WriteByte(s.Kind);
+    OutFile.WriteByte(s.ColourSlot);
 }
 
-DesignStitch GetStitch(ByteReader& r) {
+DesignStitch GetStitch(InputFile& r) {
     DesignStitch s;
-    s.X = r.F32();
-    s.Y = r.F32();
-    s.Kind = r.U8();
-    s.ColourSlot = r.U8();
+    s.X = r.ReadSingle();
+    s.Y = r.ReadSingle();
+    s.Kind = r.ReadByte();
+    s.ColourSlot = r.ReadByte();
     return s;
 }
 
-void PutAddedObject(ByteWriter& w, const AddedObject& o) {
-    w.I32(o.X);
-    w.I32(o.Y);
-    w.U8(static_cast<uint8_t>(o.Character));
-    w.Fixed(o.FontName, 128);
-    w.Fixed(o.Reserved, 375);
+void PutAddedObject(const AddedObject& o) {
+    OutFile.WriteInt32(o.X);
+    OutFile.WriteInt32(o.Y);
+    OutFile.WriteByte(static_cast<uint8_t>(o.Character));
+    PutFixed(o.FontName, 128);
+    PutFixed(o.Reserved, 375);
 }
 
-AddedObject GetAddedObject(ByteReader& r) {
+AddedObject GetAddedObject(InputFile& r) {
     AddedObject o;
-    o.X = r.I32();
-    o.Y = r.I32();
-    o.Character = static_cast<char>(r.U8());
-    o.FontName = r.Fixed(128);
-    o.Reserved = r.Fixed(375);
+    o.X = r.ReadInt32();
+    o.Y = r.ReadInt32();
+    o.Character = static_cast<char>(r.ReadByte());
+    o.FontName = r.ReadBytes(128);
+    o.Reserved = r.ReadBytes(375);
     return o;
 }
 
@@ -246,29 +158,6 @@ bool ReadFilePrefix(const std::string& path, size_t limit, std::string& out) {
     if (in.bad()) return false;
     out.resize(static_cast<size_t>(in.gcount()));
     return true;
-}
-
-// Writes bytes to a temporary file beside path and renames it over path once
-// it is complete and on disk. Any failure removes the temporary file and
-// leaves path as it was.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    const std::string target = NativePath(path);
-    const std::string temp = target + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 std::string StatePath() { return WithBackslash(App.TempFolder) + DesignStateName; }
@@ -385,121 +274,124 @@ void IntoEngine(ProjectData& p) {
     e.DesignComments = p.DesignComments;
 }
 
-std::string BuildProject(const ProjectData& p) {
-    ByteWriter w;
-    w.Fixed(ProjectTitle, 20);
-    w.I32(ProjectVersion);
+// Writes the project to OutFile, every field whatever the version gates say.
+void PutProject(const ProjectData& p) {
+    OutputFile& w = OutFile;
+    PutFixed(ProjectTitle, 20);
+    w.WriteInt32(ProjectVersion);
     const int n = p.Glyphs.Upper();
-    if (n > 32767) throw std::length_error("too many records");
-    w.I16(static_cast<int16_t>(n));
-    for (int i = -1; i <= n; ++i) PutGlyph(w, p.Glyphs[i]);
-    w.F32(p.LineSpacing);
-    w.I16(p.LetterSpacing);
-    w.F32(p.WidthFactor);
-    w.F32(p.LetterHeight);
-    w.I16(p.TextAlignment);
-    w.Str16(p.FontName);
-    w.I16(p.FontBold);
-    w.I16(p.FontItalic);
-    w.I32(p.ThumbWidth);
-    w.I32(p.ThumbHeight);
-    w.I16(p.AutoScale);
-    w.I16(p.ApplicationMethod);
-    w.F32(p.SatinWidth1);
-    w.F32(p.SatinWidth2);
-    w.I16(p.SatinDensity);
-    w.F32(p.BlanketSize1);
-    w.F32(p.BlanketSize2);
-    for (float m : p.MotifSizes) w.F32(m);
-    w.Str16(p.ShapeFileName);
-    w.I16(p.BorderColour);
-    w.F32(p.BorderSize);
-    w.I16(p.BorderOptions);
-    w.I32(p.EffectWord);
-    w.I16(p.AngleEffectLevel);
-    w.I16(p.SizeEffectLevel);
-    w.Str16(p.DesignText);
+    if (n > 32767) throw FileWriteError("too many records");
+    w.WriteInt16(static_cast<int16_t>(n));
+    for (int i = -1; i <= n; ++i) PutGlyph(p.Glyphs[i]);
+    w.WriteSingle(p.LineSpacing);
+    w.WriteInt16(p.LetterSpacing);
+    w.WriteSingle(p.WidthFactor);
+    w.WriteSingle(p.LetterHeight);
+    w.WriteInt16(p.TextAlignment);
+    PutString(p.FontName);
+    w.WriteInt16(p.FontBold);
+    w.WriteInt16(p.FontItalic);
+    w.WriteInt32(p.ThumbWidth);
+    w.WriteInt32(p.ThumbHeight);
+    w.WriteInt16(p.AutoScale);
+    w.WriteInt16(p.ApplicationMethod);
+    w.WriteSingle(p.SatinWidth1);
+    w.WriteSingle(p.SatinWidth2);
+    w.WriteInt16(p.SatinDensity);
+    w.WriteSingle(p.BlanketSize1);
+    w.WriteSingle(p.BlanketSize2);
+    for (float m : p.MotifSizes) w.WriteSingle(m);
+    PutString(p.ShapeFileName);
+    w.WriteInt16(p.BorderColour);
+    w.WriteSingle(p.BorderSize);
+    w.WriteInt16(p.BorderOptions);
+    w.WriteInt32(p.EffectWord);
+    w.WriteInt16(p.AngleEffectLevel);
+    w.WriteInt16(p.SizeEffectLevel);
+    PutString(p.DesignText);
     const int k = p.AddedObjects.Upper();
-    if (k > 32767) throw std::length_error("too many added objects");
-    w.I16(static_cast<int16_t>(k));
-    for (int i = 1; i <= k; ++i) PutAddedObject(w, p.AddedObjects[i]);
-    w.Str16(p.DesignAuthor);
-    w.Str16(p.DesignCopyright);
-    w.Str16(p.DesignComments);
-    return w.Bytes();
+    if (k > 32767) throw FileWriteError("too many added objects");
+    w.WriteInt16(static_cast<int16_t>(k));
+    for (int i = 1; i <= k; ++i) PutAddedObject(p.AddedObjects[i]);
+    PutString(p.DesignAuthor);
+    PutString(p.DesignCopyright);
+    PutString(p.DesignComments);
 }
 
 // Reads the fields of a project in order with the version gates. Gives 1 for a
 // foreign title, 2 for a newer, unknown or damaged file, 3 when every field
 // was there. Fields a version lacks keep the values p came with.
 int ParseProject(const std::string& bytes, ProjectData& p) {
-    ByteReader r(bytes);
     if (bytes.size() < 20) {
         // A file cut inside the title is a damaged project; anything else is foreign.
         return ProjectTitle.compare(0, bytes.size(), bytes) == 0 ? ProjectUnreadable : ProjectForeign;
     }
-    if (r.Fixed(20) != ProjectTitle) return ProjectForeign;
-    const int32_t version = r.I32();
-    if (!r.Ok() || version < OldestProjectVersion || version > ProjectVersion) return ProjectUnreadable;
-    p.Version = version;
+    InputFile r = InputFile::FromBytes(bytes);
+    try {
+        if (r.ReadBytes(20) != ProjectTitle) return ProjectForeign;
+        const int32_t version = r.ReadInt32();
+        if (version < OldestProjectVersion || version > ProjectVersion) return ProjectUnreadable;
+        p.Version = version;
 
-    const int16_t n = r.I16();
-    if (!r.Ok() || n < 0) return ProjectUnreadable;
-    const int first = version > 10002 ? -1 : 1;
-    if (!r.Has(static_cast<uint64_t>(n - first + 1) * 59u)) return ProjectUnreadable;
-    p.Glyphs.Redim(-1, n);
-    for (int i = first; i <= n; ++i) p.Glyphs[i] = GetGlyph(r);
+        const int16_t n = r.ReadInt16();
+        const int first = version > 10002 ? -1 : 1;
+        // The count is checked against the file before anything is allocated.
+        if (n < 0 || (n - first + 1) * int64_t{59} > r.Remaining()) return ProjectUnreadable;
+        p.Glyphs.Redim(-1, n);
+        for (int i = first; i <= n; ++i) p.Glyphs[i] = GetGlyph(r);
 
-    p.LineSpacing = r.F32();
-    p.LetterSpacing = r.I16();
-    p.WidthFactor = r.F32();
-    p.LetterHeight = r.F32();
-    p.TextAlignment = r.I16();
-    p.FontName = r.Str16();
-    p.FontBold = r.I16();
-    p.FontItalic = r.I16();
-    p.ThumbWidth = r.I32();
-    p.ThumbHeight = r.I32();
-    p.AutoScale = version >= 10006 ? r.I16() : 0;
-    p.ApplicationMethod = r.I16();
-    p.SatinWidth1 = r.F32();
-    p.SatinWidth2 = r.F32();
-    if (version >= 10005) p.SatinDensity = r.I16();
-    p.BlanketSize1 = r.F32();
-    p.BlanketSize2 = r.F32();
-    if (version >= 10007) p.MotifSizes[0] = r.F32();
-    if (version >= 10008)
-        for (int i = 1; i <= 14; ++i) p.MotifSizes[i] = r.F32();
-    if (version == 10000) {
-        r.I16();  // an old field in place of the shape name, discarded
-        p.ShapeFileName.clear();
-    } else {
-        p.ShapeFileName = r.Str16();
-    }
-    p.BorderColour = r.I16();
-    p.BorderSize = r.F32();
-    if (version < 10002) r.I32();  // an old 32-bit field, discarded: the options stay
-    else p.BorderOptions = r.I16();
-    p.EffectWord = r.I32();
-    p.AngleEffectLevel = r.I16();
-    p.SizeEffectLevel = r.I16();
-    p.DesignText = r.Str16();
-    if (!r.Ok()) return ProjectUnreadable;
+        p.LineSpacing = r.ReadSingle();
+        p.LetterSpacing = r.ReadInt16();
+        p.WidthFactor = r.ReadSingle();
+        p.LetterHeight = r.ReadSingle();
+        p.TextAlignment = r.ReadInt16();
+        p.FontName = GetString(r);
+        p.FontBold = r.ReadInt16();
+        p.FontItalic = r.ReadInt16();
+        p.ThumbWidth = r.ReadInt32();
+        p.ThumbHeight = r.ReadInt32();
+        p.AutoScale = version >= 10006 ? r.ReadInt16() : int16_t{0};
+        p.ApplicationMethod = r.ReadInt16();
+        p.SatinWidth1 = r.ReadSingle();
+        p.SatinWidth2 = r.ReadSingle();
+        if (version >= 10005) p.SatinDensity = r.ReadInt16();
+        p.BlanketSize1 = r.ReadSingle();
+        p.BlanketSize2 = r.ReadSingle();
+        if (version >= 10007) p.MotifSizes[0] = r.ReadSingle();
+        if (version >= 10008)
+            for (int i = 1; i <= 14; ++i) p.MotifSizes[i] = r.ReadSingle();
+        if (version == 10000) {
+            r.Skip(2);  // an old field in place of the shape name, discarded
+            p.ShapeFileName.clear();
+        } else {
+            p.ShapeFileName = GetString(r);
+        }
+        p.BorderColour = r.ReadInt16();
+        p.BorderSize = r.ReadSingle();
+        if (version < 10002) r.Skip(4);  // an old 32-bit field, discarded: the options stay
+        else p.BorderOptions = r.ReadInt16();
+        p.EffectWord = r.ReadInt32();
+        p.AngleEffectLevel = r.ReadInt16();
+        p.SizeEffectLevel = r.ReadInt16();
+        p.DesignText = GetString(r);
 
-    if (version >= 10004) {
-        const int16_t k = r.I16();
-        if (!r.Ok() || k < 0 || !r.Has(static_cast<uint64_t>(k) * 512u)) return ProjectUnreadable;
-        p.AddedObjects.Redim(0, k);
-        for (int i = 1; i <= k; ++i) p.AddedObjects[i] = GetAddedObject(r);
-    } else {
-        p.AddedObjects.Redim(0, 0);
+        if (version >= 10004) {
+            const int16_t k = r.ReadInt16();
+            if (k < 0 || k * int64_t{512} > r.Remaining()) return ProjectUnreadable;
+            p.AddedObjects.Redim(0, k);
+            for (int i = 1; i <= k; ++i) p.AddedObjects[i] = GetAddedObject(r);
+        } else {
+            p.AddedObjects.Redim(0, 0);
+        }
+        if (version >= 10009) {
+            p.DesignAuthor = GetString(r);
+            p.DesignCopyright = GetString(r);
+            p.DesignComments = GetString(r);
+        }
+    } catch (const FileReadError&) {
+        return ProjectUnreadable;
     }
-    if (version >= 10009) {
-        p.DesignAuthor = r.Str16();
-        p.DesignCopyright = r.Str16();
-        p.DesignComments = r.Str16();
-    }
-    return r.Ok() ? ProjectLoaded : ProjectUnreadable;
+    return ProjectLoaded;
 }
 
 // The values of a read project that the generator and the windows rely on.
@@ -541,13 +433,9 @@ std::string CurrentYear() {
 }  // namespace
 
 bool SaveProject(const std::string& path) {
-    std::string bytes;
-    try {
-        bytes = BuildProject(FromEngine());
-    } catch (const std::length_error&) {
-        return false;
-    }
-    return WriteFileReplacing(path, bytes);
+    const ProjectData p = FromEngine();
+    int stage = 0;
+    return RunFileWriter(path, stage, [&p] { PutProject(p); }, OutputFile::Mode::Replace);
 }
 
 int16_t LoadProject(const std::string& path) {
@@ -594,27 +482,33 @@ bool AnyProjectUsesFont(const std::string& folder, const std::string& fontName) 
 
 bool SaveDesignState() {
     const EngineState& e = Engine;
-    ByteWriter w;
-    w.I32(e.Glyphs.Upper());
-    for (int i = -1; i <= e.Glyphs.Upper(); ++i) PutGlyph(w, e.Glyphs[i]);
-    w.I32(e.Stitches.Upper());
-    for (int i = 0; i <= e.Stitches.Upper(); ++i) PutStitch(w, e.Stitches[i]);
-    w.I32(e.AddedObjects.Upper());
-    for (int i = 0; i <= e.AddedObjects.Upper(); ++i) PutAddedObject(w, e.AddedObjects[i]);
-    w.F32(e.LetterHeight);
-    w.I16(e.TextAlignment);
-    w.F32(e.BorderSize);
-    w.F32(e.ZoomFactor);
-    w.Flag(e.ShowJumps);
-    w.I16(e.StitchDotMode);
-    w.Flag(e.ShowBoundingBox);
-    w.I16(e.RulersMode);
-    w.I32(e.ThumbWidth);
-    w.I32(e.ThumbHeight);
-    w.I16(e.AutoScale);
-    w.Flag(e.AutoZoomOn);
-    w.I32(e.EffectWord);
-    if (!WriteFileReplacing(StatePath(), w.Bytes())) return false;
+    int stage = 0;
+    const bool written = RunFileWriter(
+        StatePath(), stage,
+        [&e] {
+            OutputFile& w = OutFile;
+            w.WriteInt32(e.Glyphs.Upper());
+            for (int i = -1; i <= e.Glyphs.Upper(); ++i) PutGlyph(e.Glyphs[i]);
+            w.WriteInt32(e.Stitches.Upper());
+            for (int i = 0; i <= e.Stitches.Upper(); ++i) PutStitch(e.Stitches[i]);
+            w.WriteInt32(e.AddedObjects.Upper());
+            for (int i = 0; i <= e.AddedObjects.Upper(); ++i) PutAddedObject(e.AddedObjects[i]);
+            w.WriteSingle(e.LetterHeight);
+            w.WriteInt16(e.TextAlignment);
+            w.WriteSingle(e.BorderSize);
+            w.WriteSingle(e.ZoomFactor);
+            PutFlag(e.ShowJumps);
+            w.WriteInt16(e.StitchDotMode);
+            PutFlag(e.ShowBoundingBox);
+            w.WriteInt16(e.RulersMode);
+            w.WriteInt32(e.ThumbWidth);
+            w.WriteInt32(e.ThumbHeight);
+            w.WriteInt16(e.AutoScale);
+            PutFlag(e.AutoZoomOn);
+            w.WriteInt32(e.EffectWord);
+        },
+        OutputFile::Mode::Replace);
+    if (!written) return false;
     Engine.AddedObjects.Redim(0, 0);
     return true;
 }
@@ -622,41 +516,50 @@ bool SaveDesignState() {
 bool LoadDesignState() {
     std::string bytes;
     if (!FileExists(StatePath()) || !ReadFilePrefix(CoreHelpers.LastTestedFile, MaxStateBytes, bytes)) return false;
-    ByteReader r(bytes);
+    InputFile r = InputFile::FromBytes(std::move(bytes));
+    BoundedArray<GlyphRec> glyphs;
+    BoundedArray<DesignStitch> stitches;
+    BoundedArray<AddedObject> added;
+    float letterHeight, borderSize, zoomFactor;
+    int16_t textAlignment, showJumps, stitchDotMode, showBoundingBox, rulersMode, autoScale, autoZoomOn;
+    int32_t thumbWidth, thumbHeight, effectWord;
+    try {
+        // Each bound is checked against what remains before anything is allocated.
+        const int32_t n = r.ReadInt32();
+        if (n < 0 || (int64_t{n} + 2) * 59 > r.Remaining()) return false;
+        glyphs.Redim(-1, n);
+        for (int i = -1; i <= n; ++i) {
+            glyphs[i] = GetGlyph(r);
+            if (!ValidGlyph(glyphs[i])) return false;
+        }
+        const int32_t m = r.ReadInt32();
+        if (m < 0 || (int64_t{m} + 1) * 10 > r.Remaining()) return false;
+        stitches.Redim(0, m);
+        for (int i = 0; i <= m; ++i) {
+            stitches[i] = GetStitch(r);
+            if (!Finite(stitches[i].X) || !Finite(stitches[i].Y) || stitches[i].Kind > 1) return false;
+        }
+        const int32_t k = r.ReadInt32();
+        if (k < 0 || (int64_t{k} + 1) * 512 > r.Remaining()) return false;
+        added.Redim(0, k);
+        for (int i = 0; i <= k; ++i) added[i] = GetAddedObject(r);
 
-    const int32_t n = r.I32();
-    if (!r.Ok() || n < 0 || !r.Has((static_cast<uint64_t>(n) + 2) * 59u)) return false;
-    BoundedArray<GlyphRec> glyphs(-1, n);
-    for (int i = -1; i <= n; ++i) {
-        glyphs[i] = GetGlyph(r);
-        if (!ValidGlyph(glyphs[i])) return false;
+        letterHeight = r.ReadSingle();
+        textAlignment = r.ReadInt16();
+        borderSize = r.ReadSingle();
+        zoomFactor = r.ReadSingle();
+        showJumps = r.ReadInt16();
+        stitchDotMode = r.ReadInt16();
+        showBoundingBox = r.ReadInt16();
+        rulersMode = r.ReadInt16();
+        thumbWidth = r.ReadInt32();
+        thumbHeight = r.ReadInt32();
+        autoScale = r.ReadInt16();
+        autoZoomOn = r.ReadInt16();
+        effectWord = r.ReadInt32();
+    } catch (const FileReadError&) {
+        return false;
     }
-    const int32_t m = r.I32();
-    if (!r.Ok() || m < 0 || !r.Has((static_cast<uint64_t>(m) + 1) * 10u)) return false;
-    BoundedArray<DesignStitch> stitches(0, m);
-    for (int i = 0; i <= m; ++i) {
-        stitches[i] = GetStitch(r);
-        if (!Finite(stitches[i].X) || !Finite(stitches[i].Y) || stitches[i].Kind > 1) return false;
-    }
-    const int32_t k = r.I32();
-    if (!r.Ok() || k < 0 || !r.Has((static_cast<uint64_t>(k) + 1) * 512u)) return false;
-    BoundedArray<AddedObject> added(0, k);
-    for (int i = 0; i <= k; ++i) added[i] = GetAddedObject(r);
-
-    const float letterHeight = r.F32();
-    const int16_t textAlignment = r.I16();
-    const float borderSize = r.F32();
-    const float zoomFactor = r.F32();
-    const int16_t showJumps = r.I16();
-    const int16_t stitchDotMode = r.I16();
-    const int16_t showBoundingBox = r.I16();
-    const int16_t rulersMode = r.I16();
-    const int32_t thumbWidth = r.I32();
-    const int32_t thumbHeight = r.I32();
-    const int16_t autoScale = r.I16();
-    const int16_t autoZoomOn = r.I16();
-    const int32_t effectWord = r.I32();
-    if (!r.Ok()) return false;
     if (!ValidFactor(letterHeight, 0.001f, 1000) || !IsBetween(textAlignment, 0, 2)) return false;
     if (!Finite(borderSize) || borderSize < 0 || borderSize > 100) return false;
     if (!Finite(zoomFactor) || zoomFactor < 0) return false;
