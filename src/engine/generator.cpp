@@ -5,6 +5,8 @@
 #include <memory>
 #include <random>
 
+#include "engine/design_finish.h"
+#include "engine/emission.h"
 #include "platform/font_surface.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -301,8 +303,8 @@ void BuildDezozudud(FontSurface& surface, const std::string& text, float margin)
     Engine.SurfaceDC = &surface;
     ResetDesign();
 
-    // HOOK(emission and finish): EmitDesignObjects() (engine/emission.h) and
-    // FinishDesign() (engine/design_finish.h) run here once they are on main.
+    EmitDesignObjects();
+    FinishDesign();
 
     // The finish leaves only the zero record when nothing was stitched.
     if (Engine.Stitches.Upper() > 0 && Engine.AutoZoomOn) FitZoom(surface, margin);
