@@ -6,7 +6,12 @@
 #include <deque>
 
 #include "platform/font_surface.h"
+#include "common/test_support.h"
+#include "platform/surface.h"
 #include "services/app_globals.h"
+#include "services/core_helpers.h"
+#include "services/language_table.h"
+#include "services/settings_file.h"
 
 namespace {
 
@@ -156,7 +161,7 @@ TEST_F(Generator, ColourModeTables) {
     struct Case {
         int mode;
         std::string text;
-        std::vector<int> slots;
+        std::vector<int> expected;
     } cases[] = {
         {1, "AB CD", {1, 2, 2, 1, 2}},
         {2, "AB cD", {1, 2, 2, 2, 2}},
@@ -171,7 +176,7 @@ TEST_F(Generator, ColourModeTables) {
     };
     for (const Case& c : cases) {
         Build(c.text, c.mode);
-        EXPECT_EQ(Slots(), c.slots) << "mode " << c.mode << " " << c.text;
+        EXPECT_EQ(Slots(), c.expected) << "mode " << c.mode << " " << c.text;
     }
 }
 
@@ -315,4 +320,65 @@ TEST_F(Generator, ZoomFitsTheLargerHalfExtent) {
     FitZoom(surface, 1050);
     EXPECT_FLOAT_EQ(Engine.ZoomFactor, 3.0f);
     EXPECT_TRUE(std::isfinite(Engine.ZoomFactor));
+}
+
+class Generation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine = {};
+        App.LanguagesFolder = testsupport::ProgramDir() + "/Languages";
+        Settings.LanguageName = "English";
+        LoadLanguage();
+    }
+};
+
+TEST_F(Generation, StitchesTheTextAndWritesTheStatusLine) {
+    Surface preview(400, 300);
+    std::string report;
+    GenerateDesign(&preview, "  AB \r\n", nullptr, &report, false, 0x1006, nullptr, nullptr);
+    EXPECT_FALSE(Engine.Generating);
+    EXPECT_FALSE(Engine.KeepGlyphRecords);
+    ASSERT_EQ(Engine.GlyphTable.Upper(), 2);
+    EXPECT_GT(Engine.StitchCount, 20);
+    // One jump into each figure: A has two contours, B three.
+    EXPECT_EQ(Engine.JumpCount, 5);
+    EXPECT_EQ(Engine.ColourSequence[0], 1);
+    EXPECT_EQ(Engine.Glyphs[1].Character, 'A');
+    EXPECT_GT(Engine.ThumbWidth, 0);
+    Engine.DisplayUnits = 0;
+    EXPECT_EQ(report, std::to_string(Engine.StitchCount) + " stitches, 5 jumps, 1 colour, size " +
+                          FormatLength(Engine.ThumbWidth * 0.1f) + " x " + FormatLength(Engine.ThumbHeight * 0.1f));
+}
+
+TEST_F(Generation, EmptyTextGivesAnEmptyStatus) {
+    Surface preview(400, 300);
+    std::string report;
+    Engine.ZoomFactor = 1.5f;
+    Engine.AutoZoomOn = true;
+    GenerateDesign(&preview, " \r\n ", nullptr, &report, false, 0x1006, nullptr, nullptr);
+    EXPECT_EQ(Engine.Stitches.Upper(), 0);
+    EXPECT_EQ(report, "0 stitches, 0 jumps, 0 colours, size 0 mm x 0 mm");
+    EXPECT_FLOAT_EQ(Engine.ZoomFactor, 1.5f);  // nothing to fit
+}
+
+TEST_F(Generation, AutomaticScalingRunsTheGeneratorAgainKeepingTheRecords) {
+    Surface preview(400, 300);
+    Engine.AutoScale = 1;  // the larger side becomes 25 mm
+    Engine.LetterHeight = 1.0f;
+    GenerateDesign(&preview, "Wide", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+    // The second run started with the scaled height and worked its sizes out from it.
+    EXPECT_NE(Engine.GeneratedHeight, 1.0f);
+    EXPECT_FLOAT_EQ(Engine.Scale, Engine.GeneratedHeight * 15 * 25.4f / 1440);
+    EXPECT_NEAR(MaxOf(Engine.ThumbWidth, Engine.ThumbHeight), 250, 1);
+}
+
+TEST_F(Generation, AutomaticZoomFitsThePreview) {
+    Surface preview(600, 400);
+    Engine.AutoZoomOn = true;
+    Engine.RulersMode = 1;
+    GenerateDesign(&preview, "Hi", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+    const double mx = MaxOf(std::abs(Engine.ObjectRanges[0].X), std::abs(Engine.ObjectRanges[1].X));
+    const double my = MaxOf(std::abs(Engine.ObjectRanges[0].Y), std::abs(Engine.ObjectRanges[1].Y));
+    const double zx = (600 * 15 - 1050) / (2 * mx * 15), zy = (400 * 15 - 1050) / (2 * my * 15);
+    EXPECT_FLOAT_EQ(Engine.ZoomFactor, static_cast<float>(MinOf(zx, zy)));
 }
