@@ -108,6 +108,25 @@ struct ContentFont {
 // seeds it, so every run draws the same sequence; tests put their own in.
 std::function<float()> DefaultRandomSource();
 
+// One thread colour. Pairs are indexed 1 (first thread) and 2 (second thread
+// of a blend); element 0 is unused. The pattern file holds the record whole.
+struct ThreadColourRecord {
+    uint8_t Reserved1 = 0;
+    std::string BrandCode[3];
+    std::string Reserved2[3];
+    uint8_t Reserved3[4] = {};
+    std::string BrandName[3];
+    int32_t RGB[3] = {};            // 0x00BBGGRR; element 2 is -1 without a second thread
+    std::string Code[3];
+    std::string ColourName[3];
+    uint8_t Reserved4[9] = {};
+    int16_t SymbolCode[3] = {};
+    std::string SymbolFont;
+    uint8_t Reserved5[2] = {};
+    uint8_t Marker = 0;
+    int32_t DisplayColour[7] = {};  // 1 to 6: base, second, two contrast greys, lighter, darker
+};
+
 struct EngineState {
     // ---- the design ----
     BoundedArray<GlyphRec> Glyphs{-1, 0};        // -1 border, 0 the text, then letters and added objects
@@ -192,6 +211,7 @@ struct EngineState {
 
 
     // ---- border ----
+    std::string ShapeFileName;     // border shape file without folder; empty: no border
 
 
     // ---- angle and size effects ----
@@ -202,9 +222,30 @@ struct EngineState {
 
 
     // ---- thread palette and hand-off ----
+    ThreadColourRecord ThreadPalette[8];  // entry 0 empty, 1-7 the default threads
 
 
     // ---- project and design-state files ----
+
+
+    // ---- display settings (view options the preview drawing reads) ----
+    bool ShowJumps = false;        // jumps drawn and the end marker shown
+    bool ShowBoundingBox = false;  // the design box drawn
+    bool AxesShown = false;        // the selection guide shown
+    bool ShowNeedle = false;
+    bool NeedleStatus = false;     // the needle stays at the preview's centre
+    bool PauseAtColour = false;
+    int16_t StitchDotMode = 0;     // bits 0-1 mark kind (none, circles, boxes, crosses); value \ 4 the size
+    int16_t Effect3D = 0;          // 0 plain lines, 1 raw, 2 smooth shaded bands
+    int16_t ShadeWidth = 0;        // half-width of a shaded band in pixels (2)
+    int16_t SimDelay = 0;          // milliseconds per needle step (50)
+    float RulerMarkX = 100000;     // twips of the preview; 100000: no mark
+    float RulerMarkY = 100000;
+    float RulerDrawnWidth = 0;     // preview size the rulers were built for; 0 forces a rebuild
+    float RulerDrawnHeight = 0;
+    Surface* TextureControl = nullptr;  // background texture picture, or none
+    int32_t HoverObject = 0;       // record whose hover frame is on the preview; 0 none, -1 the border
+    uint32_t BackColour = 0;       // back colour of the design previews
 
 };
 extern EngineState Engine;
