@@ -229,3 +229,39 @@ TEST_F(EmissionPass, ColourEntriesNeverWrapPastTheLastOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmissionPass, AutomaticScalingRegeneratesAtTheChosenSize) {
+    Engine.ApplicationMethod = 0;
+    Engine.LetterHeight = 1;
+    Engine.AutoScale = 4;  // the larger side becomes 100 mm
+    GenerateDesign(nullptr, "Hello", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+    EXPECT_NE(Engine.LetterHeight, 1.0f);
+    // The last run started with the scaled height, and found it (almost) right.
+    EXPECT_NE(Engine.GeneratedHeight, 1.0f);
+    EXPECT_NEAR(Engine.GeneratedHeight / Engine.LetterHeight, 1, 0.01);
+    // The second run stitched the design at the new height: it measures about 100 mm.
+    EXPECT_NEAR(Engine.ThumbWidth, 1000, 3);
+    EXPECT_LT(Engine.ThumbHeight, Engine.ThumbWidth);
+    EXPECT_EQ(Engine.Glyphs[1].Character, 'H');
+    EXPECT_FALSE(Engine.KeepGlyphRecords);
+}
+
+TEST_F(EmissionPass, AddedObjectsNeverRaiseTheLineCount) {
+    App.DataFolder = testsupport::MakeTempDir();
+    Engine.ContentFonts.Redim(0, 1);
+    Engine.ContentFonts[1] = ContentFont{"D050000L", testsupport::ProgramDir() + "/Fonts/D050000L.otf", "", 0};
+    AddObject("n", "D050000L", 0, 10, 200);
+    AddObject("n", "D050000L", 0, 90, 200);
+    Engine.ApplicationMethod = 1;
+    BuildDezozudud(surface, "A\r\nB\r\nC", 1050);
+    EXPECT_EQ(Engine.Glyphs[0].LineNo, 3);
+    EXPECT_EQ(Engine.Glyphs[4].LineNo, -1);
+    EXPECT_EQ(Engine.Glyphs[5].LineNo, -2);
+    // The black square of the dingbat font: one figure, its four corners and the closing point.
+    EXPECT_EQ(Engine.Glyphs[5].PartCount[0], 5);
+    EXPECT_GT(Engine.Glyphs[5].Box[2] - Engine.Glyphs[5].Box[0], 40);
+}
+
+}  // namespace
