@@ -9,6 +9,8 @@
 #include "engine/emission.h"
 #include "platform/font_surface.h"
 #include "platform/surface.h"
+#include "render/preview_renderer.h"
+#include "render/rulers.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -339,8 +341,10 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         Engine.KeepGlyphRecords = true;
         BuildDezozudud(textSurface, cleaned, 1050);
     }
-    // HOOK(render): DrawRulers(surface, rulerH, rulerV) and
-    // DrawStitches(surface, needle, rulerH, rulerV, 1.0) once they are on main.
+    if (surface != nullptr) {
+        DrawRulers(*surface, rulerH, rulerV);
+        DrawStitches(*surface, needle, rulerH, rulerV, 1.0f);
+    }
     if (report != nullptr) {
         *report = Translate(static_cast<int16_t>(textCode), std::to_string(Engine.StitchCount),
                             std::to_string(Engine.JumpCount), std::to_string(Engine.ColourSequence[0]),
