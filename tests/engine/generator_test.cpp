@@ -38,6 +38,7 @@ protected:
     FontSurface surface;
     void SetUp() override {
         Engine = {};
+        App.DataFolder = testsupport::MakeTempDir();
         surface.ScaleWidth = 9000;
         surface.ScaleHeight = 6000;
     }
@@ -325,6 +326,7 @@ class Generation : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+        App.DataFolder = testsupport::MakeTempDir();
         App.LanguagesFolder = testsupport::ProgramDir() + "/Languages";
         Settings.LanguageName = "English";
         LoadLanguage();
