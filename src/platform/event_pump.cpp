@@ -1,14 +1,13 @@
 #include "platform/event_pump.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
-namespace {
-long pumpCount = 0;
+PumpState Pump;
+
+void PumpMessages() {
+    if (Pump.TickDepth > 0)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
-
-void PumpEvents() {
-    ++pumpCount;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
-long PumpEventsCount() { return pumpCount; }

@@ -32,4 +32,4 @@ void ProgressTick(int16_t stage, const std::string& text) {
     }
 }
 
-void ShowExportProgress(int16_t stage, const std::string& text) { PumpEvents(); }
+void ShowExportProgress(int16_t stage, const std::string& text) { PumpMessages(); }

@@ -67,10 +67,12 @@ const TextKey kTextKeys[] = {
     {"AddObFnt", &SettingsState::AddObjFont},
 };
 
+double SettingsNumber(const std::string& text);
+
 // Whole number of a value: rounded half to even, limited to the range of T.
 template <typename T>
 T WholeNumber(const std::string& value, double lo, double hi) {
-    double v = LeadingNumber(value);
+    double v = SettingsNumber(value);
     v = ClampValue(v, lo, hi);
     return static_cast<T>(std::nearbyint(v));
 }
@@ -126,9 +128,10 @@ void ApplyLine(const std::string& key, const std::string& value) {
     // "$Version" and unknown keys: nothing.
 }
 
-}  // namespace
-
-double LeadingNumber(const std::string& text) {
+// The number at the start of a value: blanks skipped, an optional sign, digits
+// with an optional decimal part and exponent; 0 when the value does not start
+// with a number.
+double SettingsNumber(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     const size_t start = i;
@@ -153,6 +156,8 @@ double LeadingNumber(const std::string& text) {
     if (!std::isfinite(v)) v = v < 0 ? -1e300 : 1e300;
     return v;
 }
+
+}  // namespace
 
 std::string YesNoText(bool value) { return value ? "YES" : "NO"; }
 

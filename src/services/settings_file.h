@@ -68,8 +68,3 @@ std::string YesNoText(bool value);
 
 // toOneLine: every CR LF becomes character 127; otherwise every 127 becomes CR LF.
 std::string EncodeNewlines(const std::string& text, bool toOneLine);
-
-// The number at the start of a text, as a settings or message value is read:
-// blanks skipped, an optional sign, digits with an optional decimal part and
-// exponent; 0 when the text does not start with a number.
-double LeadingNumber(const std::string& text);

@@ -67,6 +67,9 @@ TEST_F(SettingsFileTest, NumberClampTable) {
         {"MagGlass=16", &SettingsState::MagGlassFlags, 15},
         {"3DEffect=-1", &SettingsState::Effect3D, 0},
         {"EmbThumb = 4", &SettingsState::EmbedThumbnail, 4},
+        {"SaveType=  -2.5e1x", &SettingsState::ExportFormat, 1},
+        {"SaveType=7e0", &SettingsState::ExportFormat, 7},
+        {"ShowStch=.", &SettingsState::StitchDotMode, 0},
         {"zoomlevl=7", &SettingsState::ZoomIndex, 2},    // keys match in exact letter case only
     };
     for (const Case& c : cases) {
@@ -282,9 +285,6 @@ TEST(SettingsHelpers, YesNoAndNewlines) {
     const std::string one = EncodeNewlines(two, true);
     EXPECT_EQ(one, "a\x7F" "b\x7F");
     EXPECT_EQ(EncodeNewlines(one, false), two);
-    EXPECT_EQ(LeadingNumber("  -2.5e1x"), -25.0);
-    EXPECT_EQ(LeadingNumber("x1"), 0.0);
-    EXPECT_EQ(LeadingNumber("."), 0.0);
 }
 
 }  // namespace
