@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/thread_palette.h"
 #include "services/bounded_array.h"
 
 #include <functional>
@@ -212,7 +213,7 @@ struct EngineState {
 
 
     // ---- thread palette and hand-off ----
-
+    BoundedArray<ThreadColourRecord> ThreadPalette{0, 7};  // entry 0 empty, 1-7 the default threads
 
     // ---- project and design-state files ----
     std::string DesignText;       // the text as typed, CR LF line breaks
