@@ -197,6 +197,8 @@ struct EngineState {
     int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
 
     // ---- design finish and measurement ----
+    float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
+    float MeasuredHeight = 0;
 
 
     // ---- border ----
