@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/thread_palette.h"
 #include "services/bounded_array.h"
 
 #include <functional>
@@ -108,25 +109,6 @@ struct ContentFont {
 // seeds it, so every run draws the same sequence; tests put their own in.
 std::function<float()> DefaultRandomSource();
 
-// One thread colour. Pairs are indexed 1 (first thread) and 2 (second thread
-// of a blend); element 0 is unused. The pattern file holds the record whole.
-struct ThreadColourRecord {
-    uint8_t Reserved1 = 0;
-    std::string BrandCode[3];
-    std::string Reserved2[3];
-    uint8_t Reserved3[4] = {};
-    std::string BrandName[3];
-    int32_t RGB[3] = {};            // 0x00BBGGRR; element 2 is -1 without a second thread
-    std::string Code[3];
-    std::string ColourName[3];
-    uint8_t Reserved4[9] = {};
-    int16_t SymbolCode[3] = {};
-    std::string SymbolFont;
-    uint8_t Reserved5[2] = {};
-    uint8_t Marker = 0;
-    int32_t DisplayColour[7] = {};  // 1 to 6: base, second, two contrast greys, lighter, darker
-};
-
 struct EngineState {
     // ---- the design ----
     BoundedArray<GlyphRec> Glyphs{-1, 0};        // -1 border, 0 the text, then letters and added objects
@@ -177,6 +159,10 @@ struct EngineState {
     RangePoint ObjectRanges[2] = {{100000, 100000}, {-100000, -100000}};  // design box
     int32_t ThumbWidth = 0;        // design size in tenths of a millimetre
     int32_t ThumbHeight = 0;
+    // View options read by the preview renderer.
+    bool ShowJumps = false;
+    int16_t StitchDotMode = 0;     // bits 0-1 mark kind, value / 4 the size
+    bool ShowBoundingBox = false;
 
     // Working values of one generation.
     float Scale = 0;               // millimetres per design unit
@@ -205,37 +191,44 @@ struct EngineState {
 
 
     // ---- stitch primitives and emission passes ----
-
+    float CarryDistance = 0;          // where the next column segment's first stitch lies past its start
+    int32_t ObjectBase = 0;           // first record of the object or block being emitted
+    int32_t ObjectStitchCount = 0;    // records appended for it so far
+    int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
 
     // ---- design finish and measurement ----
+    float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
+    float MeasuredHeight = 0;
 
 
     // ---- border ----
-    std::string ShapeFileName;     // border shape file without folder; empty: no border
-
+    std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
+    float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
+    int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
 
     // ---- angle and size effects ----
-
+    int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
+    int16_t SizeEffectLevel = 0;
 
     // ---- private fonts ----
     BoundedArray<ContentFont> ContentFonts{0, 0};  // object fonts from 1: program's list, then the user's
 
 
     // ---- thread palette and hand-off ----
-    ThreadColourRecord ThreadPalette[8];  // entry 0 empty, 1-7 the default threads
-
+    BoundedArray<ThreadColourRecord> ThreadPalette{0, 7};  // entry 0 empty, 1-7 the default threads
 
     // ---- project and design-state files ----
+    std::string DesignText;       // the text as typed, CR LF line breaks
+    std::string DesignAuthor;     // the design's credits
+    std::string DesignCopyright;
+    std::string DesignComments;
 
 
     // ---- display settings (view options the preview drawing reads) ----
-    bool ShowJumps = false;        // jumps drawn and the end marker shown
-    bool ShowBoundingBox = false;  // the design box drawn
     bool AxesShown = false;        // the selection guide shown
     bool ShowNeedle = false;
     bool NeedleStatus = false;     // the needle stays at the preview's centre
     bool PauseAtColour = false;
-    int16_t StitchDotMode = 0;     // bits 0-1 mark kind (none, circles, boxes, crosses); value \ 4 the size
     int16_t Effect3D = 0;          // 0 plain lines, 1 raw, 2 smooth shaded bands
     int16_t ShadeWidth = 0;        // half-width of a shaded band in pixels (2)
     int16_t SimDelay = 0;          // milliseconds per needle step (50)

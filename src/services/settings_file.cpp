@@ -1,0 +1,3 @@
+#include "services/settings_file.h"
+
+SettingsState Settings;

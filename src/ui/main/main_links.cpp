@@ -1,0 +1,103 @@
+// HOOKS: stand-ins until the owning areas land (see main_links.h). Each does
+// the least that keeps the window running; none imitates its owner.
+#include "ui/main/main_links.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include "engine/design_model.h"
+#include "services/app_globals.h"
+#include "services/core_helpers.h"
+
+PendingState Pending;
+
+std::string Translate(int code, const std::string&, const std::string&, const std::string&, const std::string&,
+                      bool, bool pad) {
+    // The table's answer for a code it does not hold.
+    std::string text = FixedWidthNumber(static_cast<int16_t>(code), -4, '0') + "?";
+    return pad ? " " + text + " " : text;
+}
+void LoadLanguage() {}
+void FillLanguageList(QWidget*, const std::string&) {}
+
+void ReadSettings() {}
+void WriteSettings() {}
+void ApplyFormLook(QWidget*) {}
+void RoundWindowCorners(QWidget*) {}
+void PointAtControl(QWidget* control, float, float) {
+    if (control) control->setFocus();
+}
+void SetBusyPointer(bool) {}
+void SubclassWindow(QWidget*, float, float) {}
+int FadeInStep(QWidget*, int) { return 0; }
+void FadeOutStep(QWidget*) {}
+void FadeTick(QWidget*) {}
+void GetWorkAreaTwips(int32_t rect[4]) {
+    QRect r(0, 0, 1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen()) r = s->availableGeometry();
+    rect[0] = r.left() * App.TwipsPerPixelX;
+    rect[1] = r.top() * App.TwipsPerPixelY;
+    rect[2] = (r.left() + r.width()) * App.TwipsPerPixelX;
+    rect[3] = (r.top() + r.height()) * App.TwipsPerPixelY;
+}
+std::string SpecialFolder(int id, bool) {
+    QStandardPaths::StandardLocation where = QStandardPaths::TempLocation;
+    if (id == 5) where = QStandardPaths::DocumentsLocation;
+    if (id == 26) where = QStandardPaths::GenericDataLocation;
+    return QStandardPaths::writableLocation(where).toStdString();
+}
+void PlaySoundNo(int, bool) { Pending.SkipNextSound = false; }
+int ShowErrorMessage(int, QWidget*) {
+    App.SkipActivate = true;
+    return 0;
+}
+
+std::string CleanText(const std::string& text) {
+    // Needed by the typing path itself; the generator's own copy replaces it.
+    std::string t = text;
+    for (;;) {
+        const std::string before = t;
+        while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        while (t.rfind("\r\n", 0) == 0) t.erase(0, 2);
+        while (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
+        if (t == before) break;
+    }
+    return t.substr(0, 85);
+}
+void GenerateDesign(QWidget*, const std::string&, QWidget*, QWidget*, bool keepRecords, int, QWidget*, QWidget*) {
+    Engine.Generating = true;
+    Engine.KeepGlyphRecords = keepRecords;
+    Engine.Generating = false;
+}
+
+void PrivateFont(int, const std::string&) {}
+void ReadContentList(bool, const std::string&, bool, bool) {}
+
+void InitThreadPalette() {}
+int32_t ThreadRGB(int, bool) { return 0; }
+std::string ThreadLabel(int, bool) { return ""; }
+
+void DrawStitches(QWidget*, QWidget*, QWidget*, QWidget*, float) {}
+void SetGradientColors(int, int32_t, int32_t) {}
+void DrawShadedSegment(QWidget*, float, float, float, float, int, int, int) {}
+
+void ApplyAngleEffect(int, bool) {}
+void ApplySizeEffect(int, bool) {}
+
+void SaveProject(const std::string&) {}
+int16_t LoadProject(const std::string&) { return 0; }
+
+QWidget* NewPicture(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    return w;
+}
+void SetPictureBackColour(QWidget* picture, int32_t colour) {
+    QPalette pal = picture->palette();
+    pal.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    picture->setPalette(pal);
+}
+
+QWidget* PreviewTarget() { return nullptr; }
