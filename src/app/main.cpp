@@ -1,10 +1,23 @@
 #include <QApplication>
-#include <QLabel>
+#include <QStringList>
+
+#include <memory>
+
+#include "platform/qt_text.h"
+#include "ui/main/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel label("Orvantelle Dezozudud: the main window is not built yet.");
-    label.setMargin(24);
-    label.show();
+    app.setApplicationName("OrvantelleLet");
+
+    // The whole command line after the program's name, as one text.
+    StartOptions options;
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    options.CommandLine = FromQString(args.join(' '));
+
+    auto window = std::make_unique<MainWindow>();
+    if (!window->Form_Load(options)) return 0;  // another copy runs
+    window->show();
     return app.exec();
 }

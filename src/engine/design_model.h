@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/thread_palette.h"
 #include "services/bounded_array.h"
 
-class Surface;  // a picture to draw into (platform/surface.h)
+#include <functional>
+
+class Surface;      // a picture to draw into (platform/surface.h)
+class FontSurface;  // the text surface with its font at size 72 (platform/font_surface.h)
 
 // One object of the design. Files hold it packed in 59 bytes, field by field.
 struct GlyphRec {
@@ -65,6 +69,46 @@ struct Request {
 
 constexpr int RequestRingSize = 100;
 
+// One object of a generation's glyph table: a character of the text or an
+// added object, with where it is drawn. Entry i becomes record i of Glyphs.
+struct GlyphTableEntry {
+    int16_t LineNo = 0;      // text line from 1, or -k for added object k
+    int32_t X = 0;           // where the character's advance starts
+    int32_t Y = 0;           // top of its line
+    char Character = 0;
+    uint8_t ColourSlot = 0;
+    int16_t FontIndex = 0;   // 0 the lettering font, else the index in ContentFonts
+};
+
+// One point of a captured glyph outline, in design units.
+struct OutlinePoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+    bool operator==(const OutlinePoint&) const = default;
+};
+// Point types of an outline, as the path functions mark them.
+constexpr uint8_t PathMoveTo = 6;     // starts a figure
+constexpr uint8_t PathLineTo = 2;     // continues it
+constexpr uint8_t PathCloseFigure = 1;  // added to the last point of a closed figure (3)
+
+// A corner of the design box.
+struct RangePoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+// An object font of the program's or the user's font list.
+struct ContentFont {
+    std::string Name;      // face name
+    std::string FontFile;  // full path of the font file
+    std::string Extra;     // the rest of the list line: its character ranges
+    uint8_t Flag = 0;      // 1 from the user's list
+};
+
+// Random numbers in [0, 1) for the random colour modes. The program never
+// seeds it, so every run draws the same sequence; tests put their own in.
+std::function<float()> DefaultRandomSource();
+
 struct EngineState {
     // ---- the design ----
     BoundedArray<GlyphRec> Glyphs{-1, 0};        // -1 border, 0 the text, then letters and added objects
@@ -90,30 +134,94 @@ struct EngineState {
     int16_t RequestCount = 0;
 
     // ---- generation driver and text layout ----
+    // Generation parameters; 0 stands for the default where one is given.
+    float LetterHeight = 0;        // scale factor of the lettering (1.0)
+    float LineSpacing = 0;         // factor on the font's line height (0.8)
+    int16_t LetterSpacing = 0;     // design units added after each character
+    float WidthFactor = 0;         // factor on the advance of blanks (1.0)
+    int16_t TextAlignment = 0;     // 0 left, 1 centred, 2 right
+    std::string FontName;          // lettering font ("Arial")
+    bool FontBold = false;
+    bool FontItalic = false;
+    float SatinWidth1 = 0;         // mm (1.0)
+    float SatinWidth2 = 0;         // mm (0.4)
+    int16_t SatinDensity = 0;      // 0, 1, 2: density factor 0.4, 0.5, 0.6
+    float BlanketSize1 = 0;        // mm (1.0)
+    float BlanketSize2 = 0;        // mm (0.4)
+    float MotifSizes[15] = {};     // mm; 0-7 the decorative styles (0.6); 8-14 only kept in projects
+    int16_t ApplicationMethod = 0; // emission pass: 0 per object, 1 grouped
+    int16_t AutoScale = 0;         // n > 0: larger side n x 25 mm (n inches with DisplayUnits)
+    bool AutoZoomOn = false;       // fit the zoom after each generation
+    float ZoomFactor = 0;          // preview magnification (1.0 in the preview)
+    int16_t DisplayUnits = 0;      // 0 mm, 1 decimal inches, 2 inches and eighths
+    int16_t RulersMode = 0;        // 0 none, 1 rulers, 2 rulers with crosshair
+    int16_t BorderColour = 0;      // colour slot of the border (7)
+    RangePoint ObjectRanges[2] = {{100000, 100000}, {-100000, -100000}};  // design box
+    int32_t ThumbWidth = 0;        // design size in tenths of a millimetre
+    int32_t ThumbHeight = 0;
+    // View options read by the preview renderer.
+    bool ShowJumps = false;
+    int16_t StitchDotMode = 0;     // bits 0-1 mark kind, value / 4 the size
+    bool ShowBoundingBox = false;
+
+    // Working values of one generation.
+    float Scale = 0;               // millimetres per design unit
+    float ColumnStep[2] = {};      // column pair 0 (sparse underlay) and 1
+    float ColumnHalfWidth[2] = {};
+    float BlanketStep = 0;
+    float BlanketDepth = 0;
+    float MotifSize[8] = {};
+    int32_t LineHeight = 0;
+    BoundedArray<std::string> TextLines{0, 0};   // from 1
+    BoundedArray<int32_t> LineOffset{0, 0};      // per line: x at which it starts
+    BoundedArray<GlyphTableEntry> GlyphTable{0, 0};  // from 1; entry 0 stays empty
+    int32_t NeedleStartX = 0;
+    int32_t NeedleStartY = 0;
+    std::string GeneratorNotes;    // notes the main window shows after a generation
+    FontSurface* SurfaceDC = nullptr;  // the text surface of the running generation
+    std::function<float()> RandomSource = DefaultRandomSource();
 
 
     // ---- glyph outlines ----
+    BoundedArray<OutlinePoint> OutlinePoints{0, 0};  // the current object's figures
+    BoundedArray<uint8_t> OutlineTypes{0, 0};        // 6 move-to, 2 line-to, 3 closing line-to
+    int32_t OutlineCount = 0;                        // points in use
+    int32_t NeedleX = 0;  // where the needle is assumed to stand
+    int32_t NeedleY = 0;
 
 
     // ---- stitch primitives and emission passes ----
-
+    float CarryDistance = 0;          // where the next column segment's first stitch lies past its start
+    int32_t ObjectBase = 0;           // first record of the object or block being emitted
+    int32_t ObjectStitchCount = 0;    // records appended for it so far
+    int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
 
     // ---- design finish and measurement ----
+    float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
+    float MeasuredHeight = 0;
 
 
     // ---- border ----
-
+    std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
+    float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
+    int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
 
     // ---- angle and size effects ----
-
+    int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
+    int16_t SizeEffectLevel = 0;
 
     // ---- private fonts ----
+    BoundedArray<ContentFont> ContentFonts{0, 0};  // object fonts from 1: program's list, then the user's
 
 
     // ---- thread palette and hand-off ----
-
+    BoundedArray<ThreadColourRecord> ThreadPalette{0, 7};  // entry 0 empty, 1-7 the default threads
 
     // ---- project and design-state files ----
+    std::string DesignText;       // the text as typed, CR LF line breaks
+    std::string DesignAuthor;     // the design's credits
+    std::string DesignCopyright;
+    std::string DesignComments;
 
 };
 extern EngineState Engine;

@@ -1,0 +1,42 @@
+#pragma once
+// The generation driver: from the typed text to the glyph table (lines,
+// alignment, colour slots, stitching order), the emission and the finish,
+// the zoom fit and the status line.
+#include <cstdint>
+#include <string>
+
+#include "engine/design_model.h"
+#include "services/bounded_array.h"
+
+class NeedleShape;  // the needle of the slow redraw (render)
+
+// Generates the design from text and draws it into surface. needle and the
+// rulers may be null (dialog samples); report, when given, receives the
+// status line made from language text textCode.
+void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* needle, std::string* report,
+                    bool keep, int textCode, Surface* rulerH, Surface* rulerV);
+
+// The generator proper. text is already cleaned; margin is in twips. The
+// surface gives the font metrics and outlines and its size for the zoom fit.
+void BuildDezozudud(FontSurface& surface, const std::string& text, float margin);
+
+// Blanks and CR LF pairs off both ends in any mix, then the first 85 characters.
+std::string CleanText(const std::string& text);
+// 2 for a CR LF pair at the start (atStart) or end, else 1 for a blank, else 0.
+int16_t EdgeSeparatorLength(const std::string& text, bool atStart);
+// Lines from 1 (element 0 empty) between separators; an empty text gives none,
+// a trailing separator no empty last line.
+void SplitLines(const std::string& text, const std::string& separator, BoundedArray<std::string>& lines,
+                bool trimLines);
+// A length in millimetres in the chosen DisplayUnits.
+std::string FormatLength(float mm);
+// Index from 1 of the content font named name (blanks trimmed, case-sensitive), 0 when none.
+int16_t FindContentFont(const std::string& name);
+
+// The text surface the main generation works on (created on first use).
+FontSurface& GeneratorSurface();
+// The size part of the status line: width " x " height in the chosen unit.
+std::string StatusLineSize();
+
+// Number of colour slots a colour mode uses (0-12; other values as mode 0).
+int16_t ColourModeSlotCount(int mode);

@@ -1,0 +1,22 @@
+#pragma once
+// Fonts registered for this process only. Each registration of a file is
+// counted; a file stays available until it has been removed as often as it
+// was added. Qt's registration id is kept per file and cached, so adding a
+// file again does not scan it again.
+#include <string>
+#include <vector>
+
+// Registers a font file; false when it cannot be read as a font.
+bool RegisterFontFile(const std::string& path);
+// Removes one registration; false when the file is not registered.
+bool UnregisterFontFile(const std::string& path);
+// How often path is registered now.
+int FontFileRegistrations(const std::string& path);
+// Active private font files whose family is familyName (case-insensitive).
+std::vector<std::string> PrivateFontFilesOf(const std::string& familyName);
+// Families of the font file (read once and cached); empty when it is no font.
+std::vector<std::string> FontFileFamilies(const std::string& path);
+// Counter that changes whenever the set of active private fonts changes.
+unsigned PrivateFontGeneration();
+// Drops every registration and Qt's cached ones (exit, tests).
+void ReleaseAllFontFiles();

@@ -1,0 +1,720 @@
+#include "platform/surface.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/qt_text.h"
+#include "services/app_globals.h"
+
+namespace {
+
+// Coordinates are clamped to this many pixels either way before any
+// arithmetic, so products of two differences stay well inside 64 bits.
+constexpr int64_t CoordinateLimit = int64_t(1) << 28;
+
+constexpr int DotsPerMetre96 = 3780;  // 96 dpi
+
+int64_t ClampCoordinate(int64_t v) { return std::clamp(v, -CoordinateLimit, CoordinateLimit); }
+
+int64_t TwipsToPixel(double twips, int twipsPerPixel) {
+    if (std::isnan(twips)) return 0;
+    const double limited = std::clamp(twips, -1e15, 1e15);
+    const int64_t whole = static_cast<int64_t>(std::nearbyint(limited));
+    const int64_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
+    return ClampCoordinate(whole / per);  // truncates toward zero
+}
+
+// Cosmetic pen patterns: lengths of alternating on and off runs in pixels.
+struct DashPattern {
+    int runs[6];
+    int count;
+    int period;
+};
+constexpr DashPattern PatternDash{{18, 6, 0, 0, 0, 0}, 2, 24};
+constexpr DashPattern PatternDot{{3, 3, 0, 0, 0, 0}, 2, 6};
+constexpr DashPattern PatternDashDot{{9, 6, 3, 6, 0, 0}, 4, 24};
+constexpr DashPattern PatternDashDotDot{{9, 3, 3, 3, 3, 3}, 6, 24};
+
+const DashPattern* PatternOf(int style) {
+    switch (style) {
+    case DrawStyleDash: return &PatternDash;
+    case DrawStyleDot: return &PatternDot;
+    case DrawStyleDashDot: return &PatternDashDot;
+    case DrawStyleDashDotDot: return &PatternDashDotDot;
+    default: return nullptr;
+    }
+}
+
+QImage NewImage(int w, int h, uint32_t colour) {
+    QImage img(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    img.setDotsPerMeterX(DotsPerMetre96);
+    img.setDotsPerMeterY(DotsPerMetre96);
+    img.fill(ColourToPixel(colour));
+    return img;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    lines.push_back(cur);
+    return lines;
+}
+
+}  // namespace
+
+uint32_t TranslateColour(uint32_t colour) {
+    if ((colour & 0x80000000u) == 0) return colour & 0x00FFFFFFu;
+    const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+    QColor c;
+    switch (colour & 0xFFu) {
+    case 0x05: c = pal.color(QPalette::Base); break;           // window background
+    case 0x08: c = pal.color(QPalette::Text); break;           // window text
+    case 0x0F: c = pal.color(QPalette::Button); break;         // button face
+    case 0x12: c = pal.color(QPalette::ButtonText); break;     // button text
+    case 0x0D: c = pal.color(QPalette::Highlight); break;      // selection
+    case 0x0E: c = pal.color(QPalette::HighlightedText); break;
+    case 0x10: c = pal.color(QPalette::Dark); break;           // button shadow
+    case 0x14: c = pal.color(QPalette::Light); break;          // button highlight
+    case 0x11: c = pal.color(QPalette::Disabled, QPalette::Text); break;
+    case 0x18: c = pal.color(QPalette::ToolTipBase); break;
+    case 0x17: c = pal.color(QPalette::ToolTipText); break;
+    default: return 0;
+    }
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+// ---------------------------------------------------------------------------
+
+Surface::Surface() : Surface(1, 1) {}
+
+Surface::Surface(int pixelWidth, int pixelHeight) {
+    image_ = NewImage(pixelWidth, pixelHeight, backColour_);
+    Font = QFont(QGuiApplication::instance() ? QGuiApplication::font().family() : QString("DejaVu Sans"));
+    Font.setPointSizeF(8.25);
+}
+
+Surface::~Surface() {
+    if (view_) view_->surface_ = nullptr;
+}
+
+int64_t Surface::TwipsToPixelX(double twips) { return TwipsToPixel(twips, App.TwipsPerPixelX); }
+int64_t Surface::TwipsToPixelY(double twips) { return TwipsToPixel(twips, App.TwipsPerPixelY); }
+
+float Surface::Width() const { return static_cast<float>(image_.width()) * static_cast<float>(App.TwipsPerPixelX); }
+float Surface::Height() const { return static_cast<float>(image_.height()) * static_cast<float>(App.TwipsPerPixelY); }
+
+void Surface::SetSize(float width, float height) {
+    const int64_t w = std::clamp<int64_t>(TwipsToPixelX(width), 1, 32767);
+    const int64_t h = std::clamp<int64_t>(TwipsToPixelY(height), 1, 32767);
+    SetPixelSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+void Surface::SetPixelSize(int width, int height) {
+    width = std::clamp(width, 1, 32767);
+    height = std::clamp(height, 1, 32767);
+    if (width == image_.width() && height == image_.height()) return;
+    QImage next = NewImage(width, height, backColour_);
+    {
+        QPainter p(&next);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = next;
+    if (view_) view_->Follow();
+    Changed();
+}
+
+void Surface::Move(float left, float top) {
+    left_ = left;
+    top_ = top;
+    if (view_) view_->Follow();
+}
+
+void Surface::Move(float left, float top, float width, float height) {
+    left_ = left;
+    top_ = top;
+    SetSize(width, height);
+    if (view_) view_->Follow();
+}
+
+void Surface::SetBackColor(uint32_t colour) {
+    backColour_ = TranslateColour(colour);
+    Erase();
+}
+
+// ---- pixels ---------------------------------------------------------------
+
+void Surface::Plot(int64_t x, int64_t y, uint32_t pixelColour) {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    uint32_t* p = reinterpret_cast<uint32_t*>(image_.scanLine(static_cast<int>(y))) + x;
+    switch (DrawMode) {
+    case DrawModeInvert: *p = ~*p | 0xFF000000u; break;
+    case DrawModeXorPen: *p = (*p ^ pixelColour) | 0xFF000000u; break;
+    default: *p = pixelColour; break;
+    }
+}
+
+bool Surface::PatternOn(int64_t step) const {
+    const DashPattern* pat = PatternOf(DrawStyle);
+    if (!pat) return true;
+    int pos = static_cast<int>(step % pat->period);
+    for (int i = 0; i < pat->count; ++i) {
+        if (pos < pat->runs[i]) return (i % 2) == 0;
+        pos -= pat->runs[i];
+    }
+    return true;
+}
+
+// Thin line over whole pixels, last pixel left out, pixel k computed directly
+// so that only the part inside the image is walked.
+void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
+    if (DrawStyle == DrawStyleTransparent) return;
+    const int64_t dx = x2 - x1, dy = y2 - y1;
+    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    const int64_t n = std::max(adx, ady);
+    if (n == 0) return;
+    const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const uint32_t pix = ColourToPixel(colour);
+    const int64_t w = image_.width(), h = image_.height();
+    const bool xMajor = adx >= ady;
+    const int64_t major0 = xMajor ? x1 : y1;
+    const int64_t smajor = xMajor ? sx : sy;
+    const int64_t limit = xMajor ? w : h;
+    int64_t kmin = 0, kmax = n - 1;
+    if (smajor > 0) {
+        kmin = std::max<int64_t>(kmin, -major0);
+        kmax = std::min<int64_t>(kmax, limit - 1 - major0);
+    } else {
+        kmin = std::max<int64_t>(kmin, major0 - (limit - 1));
+        kmax = std::min<int64_t>(kmax, major0);
+    }
+    const int64_t amaj = xMajor ? adx : ady, amin = xMajor ? ady : adx;
+    for (int64_t k = kmin; k <= kmax; ++k) {
+        const int64_t minorStep = (2 * k * amin + amaj) / (2 * amaj);
+        const int64_t x = xMajor ? x1 + k * sx : x1 + sx * minorStep;
+        const int64_t y = xMajor ? y1 + sy * minorStep : y1 + k * sy;
+        if (!PatternOn(k)) continue;
+        Plot(x, y, pix);
+    }
+}
+
+// Wide pens draw solid with round ends (both ends included); each pixel is
+// touched once, so XOR and invert stay reversible.
+void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
+    if (DrawStyle == DrawStyleTransparent) return;
+    const int width = std::min(DrawWidth, 200);
+    const double r = width / 2.0;
+    const int64_t w = image_.width(), h = image_.height();
+    const int64_t pad = width;
+    const int64_t minX = std::max<int64_t>(0, std::min(x1, x2) - pad), maxX = std::min<int64_t>(w - 1, std::max(x1, x2) + pad);
+    const int64_t minY = std::max<int64_t>(0, std::min(y1, y2) - pad), maxY = std::min<int64_t>(h - 1, std::max(y1, y2) + pad);
+    if (minX > maxX || minY > maxY) return;
+    const double ax = static_cast<double>(x1), ay = static_cast<double>(y1);
+    const double vx = static_cast<double>(x2 - x1), vy = static_cast<double>(y2 - y1);
+    const double len2 = vx * vx + vy * vy;
+    const double lim = r * r;
+    const uint32_t pix = ColourToPixel(colour);
+    for (int64_t y = minY; y <= maxY; ++y) {
+        for (int64_t x = minX; x <= maxX; ++x) {
+            const double px = static_cast<double>(x) - ax, py = static_cast<double>(y) - ay;
+            double t = len2 > 0 ? (px * vx + py * vy) / len2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double ex = px - t * vx, ey = py - t * vy;
+            if (ex * ex + ey * ey < lim) Plot(x, y, pix);
+        }
+    }
+}
+
+// ---- figures --------------------------------------------------------------
+
+void Surface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
+    colour = TranslateColour(colour);
+    const int64_t px1 = TwipsToPixelX(x1), py1 = TwipsToPixelY(y1);
+    const int64_t px2 = TwipsToPixelX(x2), py2 = TwipsToPixelY(y2);
+    if (DrawWidth > 1)
+        WideLine(px1, py1, px2, py2, colour);
+    else
+        PixelLine(px1, py1, px2, py2, colour);
+    CurrentX = x2;
+    CurrentY = y2;
+    Changed();
+}
+
+void Surface::LineTo(float x2, float y2, uint32_t colour) { Line(CurrentX, CurrentY, x2, y2, colour); }
+
+void Surface::LineStep(float dx, float dy, uint32_t colour) {
+    Line(CurrentX, CurrentY, CurrentX + dx, CurrentY + dy, colour);
+}
+
+void Surface::Box(float x1, float y1, float x2, float y2, uint32_t colour) {
+    colour = TranslateColour(colour);
+    int64_t xa = TwipsToPixelX(x1), ya = TwipsToPixelY(y1);
+    int64_t xb = TwipsToPixelX(x2), yb = TwipsToPixelY(y2);
+    if (xa > xb) std::swap(xa, xb);
+    if (ya > yb) std::swap(ya, yb);
+    const int64_t w = image_.width(), h = image_.height();
+    if (FillStyle == FillStyleSolid && xb - xa >= 2 && yb - ya >= 2) {
+        const uint32_t fill = ColourToPixel(TranslateColour(FillColor));
+        const int64_t fx0 = std::max<int64_t>(xa + 1, 0), fx1 = std::min<int64_t>(xb - 1, w - 1);
+        const int64_t fy0 = std::max<int64_t>(ya + 1, 0), fy1 = std::min<int64_t>(yb - 1, h - 1);
+        for (int64_t y = fy0; y <= fy1; ++y)
+            for (int64_t x = fx0; x <= fx1; ++x) Plot(x, y, fill);
+    }
+    if (DrawStyle != DrawStyleTransparent) {
+        const uint32_t pix = ColourToPixel(colour);
+        const int64_t bw = xb - xa;  // edge lengths in steps
+        const int64_t bh = yb - ya;
+        // Walk the outline clockwise, each pixel once, the pattern running on.
+        auto edge = [&](int64_t fixed, int64_t from, int64_t count, bool horizontal, int64_t dir, int64_t phase) {
+            if (count <= 0) return;
+            const int64_t lim = horizontal ? w : h;
+            const int64_t other = horizontal ? h : w;
+            if (fixed < 0 || fixed >= other) return;
+            // steps k in [0, count) at from + dir*k; clip to [0, lim)
+            int64_t kmin = 0, kmax = count - 1;
+            if (dir > 0) {
+                kmin = std::max(kmin, -from);
+                kmax = std::min(kmax, lim - 1 - from);
+            } else {
+                kmin = std::max(kmin, from - (lim - 1));
+                kmax = std::min(kmax, from);
+            }
+            for (int64_t k = kmin; k <= kmax; ++k) {
+                if (!PatternOn(phase + k)) continue;
+                const int64_t v = from + dir * k;
+                if (horizontal)
+                    Plot(v, fixed, pix);
+                else
+                    Plot(fixed, v, pix);
+            }
+        };
+        if (bw == 0 || bh == 0) {
+            // A degenerate box is a single run of pixels.
+            if (bh == 0)
+                edge(ya, xa, bw + 1, true, 1, 0);
+            else
+                edge(xa, ya, bh + 1, false, 1, 0);
+        } else {
+            edge(ya, xa, bw, true, 1, 0);                 // top, left to right, without the top-right corner
+            edge(xb, ya, bh, false, 1, bw);               // right, top down
+            edge(yb, xb, bw, true, -1, bw + bh);          // bottom, right to left
+            edge(xa, yb, bh, false, -1, 2 * bw + bh);     // left, bottom up
+        }
+    }
+    CurrentX = x2;
+    CurrentY = y2;
+    Changed();
+}
+
+void Surface::FilledBox(float x1, float y1, float x2, float y2, uint32_t colour) {
+    colour = TranslateColour(colour);
+    int64_t xa = TwipsToPixelX(x1), ya = TwipsToPixelY(y1);
+    int64_t xb = TwipsToPixelX(x2), yb = TwipsToPixelY(y2);
+    if (xa > xb) std::swap(xa, xb);
+    if (ya > yb) std::swap(ya, yb);
+    const int64_t x0 = std::max<int64_t>(xa, 0), x1c = std::min<int64_t>(xb, image_.width() - 1);
+    const int64_t y0 = std::max<int64_t>(ya, 0), y1c = std::min<int64_t>(yb, image_.height() - 1);
+    const uint32_t pix = ColourToPixel(colour);
+    for (int64_t y = y0; y <= y1c; ++y)
+        for (int64_t x = x0; x <= x1c; ++x) Plot(x, y, pix);
+    CurrentX = x2;
+    CurrentY = y2;
+    Changed();
+}
+
+void Surface::Circle(float x, float y, float radius, uint32_t colour) {
+    colour = TranslateColour(colour);
+    const int64_t cx = TwipsToPixelX(x), cy = TwipsToPixelY(y);
+    const int64_t r = std::llabs(TwipsToPixelX(radius));
+    CurrentX = x;
+    CurrentY = y;
+    const int64_t w = image_.width(), h = image_.height();
+    if (cx + r < 0 || cy + r < 0 || cx - r >= w || cy - r >= h || r > 65535) {
+        Changed();
+        return;
+    }
+    // Midpoint circle; the octants meet on shared pixels, which are kept once.
+    std::vector<std::pair<int64_t, int64_t>> pts;
+    int64_t px = 0, py = r, d = 1 - r;
+    while (px <= py) {
+        const int64_t ox[8] = {px, -px, px, -px, py, -py, py, -py};
+        const int64_t oy[8] = {py, py, -py, -py, px, px, -px, -px};
+        for (int i = 0; i < 8; ++i) pts.emplace_back(ox[i], oy[i]);
+        if (d < 0) {
+            d += 2 * px + 3;
+        } else {
+            d += 2 * (px - py) + 5;
+            --py;
+        }
+        ++px;
+    }
+    std::sort(pts.begin(), pts.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    if (FillStyle == FillStyleSolid) {
+        // Inside: between the leftmost and rightmost outline pixel of each row.
+        const uint32_t fill = ColourToPixel(TranslateColour(FillColor));
+        size_t i = 0;
+        while (i < pts.size()) {
+            size_t j = i;
+            while (j + 1 < pts.size() && pts[j + 1].second == pts[i].second) ++j;
+            const int64_t row = pts[i].second;
+            if (row != -r && row != r) {
+                for (int64_t xx = pts[i].first + 1; xx < pts[j].first; ++xx) {
+                    bool outline = false;
+                    for (size_t k = i; k <= j; ++k) outline = outline || pts[k].first == xx;
+                    if (!outline) Plot(cx + xx, cy + row, fill);
+                }
+            }
+            i = j + 1;
+        }
+    }
+    if (DrawStyle != DrawStyleTransparent) {
+        const uint32_t pix = ColourToPixel(colour);
+        for (const auto& p : pts) Plot(cx + p.first, cy + p.second, pix);
+    }
+    Changed();
+}
+
+void Surface::PSet(float x, float y, uint32_t colour) {
+    Plot(TwipsToPixelX(x), TwipsToPixelY(y), ColourToPixel(TranslateColour(colour)));
+    CurrentX = x;
+    CurrentY = y;
+    Changed();
+}
+
+// ---- text -----------------------------------------------------------------
+
+void Surface::Print(const std::string& text) {
+    const std::vector<std::string> lines = SplitLines(text);
+    {
+        QPainter p(&image_);
+        p.setFont(Font);
+        p.setPen(QColor(ColourToPixel(TranslateColour(ForeColor))));
+        const QFontMetricsF fm(Font, &image_);
+        double y = static_cast<double>(TwipsToPixelY(CurrentY));
+        const double x = static_cast<double>(TwipsToPixelX(CurrentX));
+        for (const std::string& line : lines) {
+            p.drawText(QPointF(x, y + fm.ascent()), ToQString(line));
+            y += std::ceil(fm.height());
+        }
+    }
+    CurrentY += TextHeight(text);
+    CurrentX = 0;
+    Changed();
+}
+
+float Surface::TextWidth(const std::string& text) const {
+    const QFontMetricsF fm(Font, &image_);
+    double widest = 0;
+    for (const std::string& line : SplitLines(text)) widest = std::max(widest, fm.horizontalAdvance(ToQString(line)));
+    return static_cast<float>(widest * App.TwipsPerPixelX);
+}
+
+float Surface::TextHeight(const std::string& text) const {
+    const QFontMetricsF fm(Font, &image_);
+    const double lines = static_cast<double>(SplitLines(text).size());
+    return static_cast<float>(std::ceil(fm.height()) * lines * App.TwipsPerPixelY);
+}
+
+// ---- picture --------------------------------------------------------------
+
+void Surface::Erase() {
+    image_.fill(ColourToPixel(backColour_));
+    if (!picture_.isNull()) {
+        QPainter p(&image_);
+        p.drawImage(0, 0, picture_);
+    }
+    Changed();
+}
+
+void Surface::Cls() {
+    Erase();
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+void Surface::ClearPicture() {
+    picture_ = QImage();
+    Erase();
+}
+
+void Surface::MakePersistent() {
+    picture_ = image_;
+    Changed();
+}
+
+bool Surface::SavePicture(const std::string& path) const { return image_.save(PathToQString(path), "BMP"); }
+
+// ---- screen ---------------------------------------------------------------
+
+void Surface::Changed() {
+    if (view_ && redrawOn_) view_->update();
+}
+
+void Surface::SetRedraw(bool on) {
+    if (!on && redrawOn_ && view_) view_->frozen_ = image_;
+    redrawOn_ = on;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (on) {
+        if (view_) {
+            view_->frozen_ = QImage();
+            view_->repaint();
+        }
+    }
+}
+
+void Surface::Refresh() {
+    if (view_ && redrawOn_) view_->repaint();
+}
+
+void Surface::SetVisible(bool visible) {
+    visible_ = visible;
+    if (view_) view_->setVisible(visible);
+}
+
+void Surface::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (view_) view_->setEnabled(enabled);
+}
+
+void Surface::ApplyCursor() {
+    if (!view_) return;
+    switch (mousePointer_) {
+    case MousePointerDefault: view_->unsetCursor(); break;
+    case MousePointerArrow: view_->setCursor(Qt::ArrowCursor); break;
+    case MousePointerCross: view_->setCursor(Qt::CrossCursor); break;
+    case MousePointerHourglass: view_->setCursor(Qt::WaitCursor); break;
+    case MousePointerCustom: view_->setCursor(mouseIcon_); break;
+    default: view_->setCursor(Qt::ArrowCursor); break;
+    }
+}
+
+void Surface::SetMousePointer(int pointer) {
+    if (pointer == mousePointer_) return;
+    mousePointer_ = pointer;
+    ApplyCursor();
+}
+
+void Surface::SetMouseIcon(const QCursor& cursor) {
+    mouseIcon_ = cursor;
+    ApplyCursor();
+}
+
+void Surface::SetToolTipText(const std::string& text) {
+    toolTip_ = text;
+    if (view_) view_->setToolTip(ToQString(text));
+}
+
+// ---- raw operations -------------------------------------------------------
+
+uint32_t Surface::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return InvalidColour;
+    return PixelToColour(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
+}
+
+void Surface::SetPixel(int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    reinterpret_cast<uint32_t*>(image_.scanLine(y))[x] = ColourToPixel(TranslateColour(colour));
+    Changed();
+}
+
+namespace {
+void BlitImage(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, int w, int h, RasterOp op) {
+    // Clip against the source, then the destination.
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    w = std::min(w, src.width() - sx);
+    h = std::min(h, src.height() - sy);
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min(w, dst.width() - dx);
+    h = std::min(h, dst.height() - dy);
+    if (w <= 0 || h <= 0) return;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sy + y)) + sx;
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(dy + y)) + dx;
+        for (int x = 0; x < w; ++x) {
+            switch (op) {
+            case RasterOp::SrcCopy: d[x] = s[x]; break;
+            case RasterOp::SrcAnd: d[x] = (d[x] & s[x]) | 0xFF000000u; break;
+            case RasterOp::SrcPaint: d[x] = (d[x] | s[x]) | 0xFF000000u; break;
+            case RasterOp::NotSrcCopy: d[x] = ~s[x] | 0xFF000000u; break;
+            case RasterOp::SrcInvert: d[x] = (d[x] ^ s[x]) | 0xFF000000u; break;
+            }
+        }
+    }
+}
+}  // namespace
+
+void Surface::BitBlt(int dx, int dy, int w, int h, const Surface& src, int sx, int sy, RasterOp op) {
+    if (w <= 0 || h <= 0) return;
+    if (&src == this) {
+        // Read from a snapshot so that overlapping copies are exact.
+        const QImage snapshot = image_;
+        BlitImage(image_, dx, dy, snapshot, sx, sy, w, h, op);
+    } else {
+        BlitImage(image_, dx, dy, src.image_, sx, sy, w, h, op);
+    }
+    Changed();
+}
+
+void Surface::StretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy, int sw, int sh,
+                         RasterOp op, bool halftone) {
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || dw > 32767 || dh > 32767) return;
+    const QImage part = src.image_.copy(sx, sy, sw, sh);  // outside the source reads as black
+    const QImage scaled = part.scaled(dw, dh, Qt::IgnoreAspectRatio,
+                                      halftone ? Qt::SmoothTransformation : Qt::FastTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    BlitImage(image_, dx, dy, scaled, 0, 0, dw, dh, op);
+    Changed();
+}
+
+// ---- Gouraud fill ---------------------------------------------------------
+
+bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,
+                  int meshCount) {
+    if (!vertices || !mesh || vertexCount <= 0 || meshCount < 0) return false;
+    QImage& img = target.Image();
+    const int64_t w = img.width(), h = img.height();
+    for (int t = 0; t < meshCount; ++t) {
+        const uint32_t idx[3] = {mesh[t].Vertex1, mesh[t].Vertex2, mesh[t].Vertex3};
+        for (uint32_t i : idx)
+            if (i >= static_cast<uint32_t>(vertexCount)) return false;
+        const TriVertex& a = vertices[idx[0]];
+        const TriVertex& b = vertices[idx[1]];
+        const TriVertex& c = vertices[idx[2]];
+        // Doubled coordinates, so pixel centres (x + 0.5) are whole numbers.
+        const int64_t ax = ClampCoordinate(a.x) * 2, ay = ClampCoordinate(a.y) * 2;
+        const int64_t bx = ClampCoordinate(b.x) * 2, by = ClampCoordinate(b.y) * 2;
+        const int64_t cx = ClampCoordinate(c.x) * 2, cy = ClampCoordinate(c.y) * 2;
+        const int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        if (area == 0) continue;
+        const int64_t minX = std::max<int64_t>(0, std::min({ax, bx, cx}) / 2 - 1);
+        const int64_t maxX = std::min<int64_t>(w - 1, std::max({ax, bx, cx}) / 2);
+        const int64_t minY = std::max<int64_t>(0, std::min({ay, by, cy}) / 2 - 1);
+        const int64_t maxY = std::min<int64_t>(h - 1, std::max({ay, by, cy}) / 2);
+        if (minX > maxX || minY > maxY) continue;
+        const double inv = 1.0 / static_cast<double>(area);
+        for (int64_t y = minY; y <= maxY; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(img.scanLine(static_cast<int>(y)));
+            const int64_t py = 2 * y + 1;
+            for (int64_t x = minX; x <= maxX; ++x) {
+                const int64_t px = 2 * x + 1;
+                // Weights of a, b, c: signed areas of the opposite sub-triangles.
+                const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+                const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+                const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+                const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
+                if (!inside) continue;
+                const double fa = wa * inv, fb = wb * inv, fc = wc * inv;
+                auto channel = [&](uint16_t ca, uint16_t cb, uint16_t cc) {
+                    const double v = fa * ca + fb * cb + fc * cc;
+                    return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+                };
+                const uint32_t r = channel(a.Red, b.Red, c.Red);
+                const uint32_t g = channel(a.Green, b.Green, c.Green);
+                const uint32_t bl = channel(a.Blue, b.Blue, c.Blue);
+                row[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
+            }
+        }
+    }
+    target.Changed();
+    return true;
+}
+
+// ---- view -----------------------------------------------------------------
+
+SurfaceView::SurfaceView(Surface* surface, QWidget* parent) : QWidget(parent), surface_(surface) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    if (surface_) {
+        if (surface_->view_) surface_->view_->surface_ = nullptr;
+        surface_->view_ = this;
+        Follow();
+        setVisible(surface_->visible_);
+        setEnabled(surface_->enabled_);
+        setToolTip(ToQString(surface_->toolTip_));
+        surface_->ApplyCursor();
+    }
+}
+
+SurfaceView::~SurfaceView() {
+    if (surface_ && surface_->view_ == this) surface_->view_ = nullptr;
+}
+
+QSize SurfaceView::sizeHint() const {
+    return surface_ ? surface_->image_.size() : QSize(1, 1);
+}
+
+void SurfaceView::Follow() {
+    if (!surface_) return;
+    const int x = static_cast<int>(Surface::TwipsToPixelX(surface_->left_));
+    const int y = static_cast<int>(Surface::TwipsToPixelY(surface_->top_));
+    setGeometry(x, y, surface_->image_.width(), surface_->image_.height());
+}
+
+void SurfaceView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!surface_) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    const QImage& shown = (!surface_->redrawOn_ && !frozen_.isNull()) ? frozen_ : surface_->image_;
+    p.fillRect(rect(), QColor(ColourToPixel(surface_->backColour_)));
+    p.drawImage(0, 0, shown);
+}
+
+namespace {
+int ButtonsOf(Qt::MouseButtons b) {
+    int v = 0;
+    if (b & Qt::LeftButton) v |= 1;
+    if (b & Qt::RightButton) v |= 2;
+    if (b & Qt::MiddleButton) v |= 4;
+    return v;
+}
+int ShiftOf(Qt::KeyboardModifiers m) {
+    int v = 0;
+    if (m & Qt::ShiftModifier) v |= 1;
+    if (m & Qt::ControlModifier) v |= 2;
+    if (m & Qt::AltModifier) v |= 4;
+    return v;
+}
+}  // namespace
+
+void SurfaceView::mousePressEvent(QMouseEvent* e) {
+    const QPointF p = e->position();
+    emit MouseDown(ButtonsOf(e->button()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * App.TwipsPerPixelX),
+                   static_cast<float>(p.y() * App.TwipsPerPixelY));
+}
+
+void SurfaceView::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF p = e->position();
+    emit MouseMove(ButtonsOf(e->buttons()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * App.TwipsPerPixelX),
+                   static_cast<float>(p.y() * App.TwipsPerPixelY));
+}
+
+void SurfaceView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPointF p = e->position();
+    emit MouseUp(ButtonsOf(e->button()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * App.TwipsPerPixelX),
+                 static_cast<float>(p.y() * App.TwipsPerPixelY));
+}
+
+void SurfaceView::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }

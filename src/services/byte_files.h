@@ -1,0 +1,123 @@
+#pragma once
+// Byte files, read and written field by field.
+//
+// InputFile  - a file (or a byte buffer) read at a moving position. It knows how
+//              much remains, and every read checks that, so a damaged file gives
+//              a FileReadError the caller turns into its failure result; it never
+//              reads past the end.
+// OutputFile - the one output file that the binary field writers (PutRepeatedByte,
+//              PutFieldString, ...) write to. A writer opens it, writes, closes it.
+//              Every failure is a FileWriteError.
+// RunFileWriter - the common frame of a file writer: the stages 1 deleting,
+//              2 opening, 3 writing, 0 done, closing the file on an error only
+//              when it is open.
+//
+// Numbers are little-endian; texts are Windows-1252 bytes, one per character.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+class FileReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class InputFile {
+public:
+    InputFile() = default;
+    // A reader over bytes already in memory (tests, downloaded data).
+    static InputFile FromBytes(std::string bytes);
+
+    // Reads the whole file (shared reading). False when it cannot be opened or read.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    int64_t Size() const { return static_cast<int64_t>(data_.size()); }
+    int64_t Position() const { return pos_; }  // 0 is the first byte
+    int64_t Remaining() const { return Size() - pos_; }
+    bool AtEnd() const { return pos_ >= Size(); }
+    // Moves to pos (0 to Size()); outside that a FileReadError.
+    void Seek(int64_t pos);
+
+    // Each read throws FileReadError when fewer bytes remain than it needs;
+    // the position is then unchanged.
+    uint8_t ReadByte();
+    int16_t ReadInt16();
+    int32_t ReadInt32();
+    float ReadSingle();
+    double ReadDouble();
+    // Exactly n bytes; a negative n or more than remain is a FileReadError.
+    std::string ReadBytes(int64_t n);
+    // Moves forward by n bytes under the same checks.
+    void Skip(int64_t n);
+
+private:
+    void Need(int64_t n) const;
+    std::string data_;
+    int64_t pos_ = 0;
+    bool open_ = false;
+};
+
+class OutputFile {
+public:
+    enum class Mode {
+        Create,   // create or truncate the file and write it in place
+        Replace,  // write a temporary file beside it; Close renames it over the
+                  // target, so a failed write leaves the old file untouched
+    };
+
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Opens path for binary writing; throws FileWriteError when it cannot
+    // (or when a file is open already).
+    void Open(const std::string& path, Mode mode = Mode::Create);
+    // Flushes and closes; with Mode::Replace the file then takes the target's
+    // name. Throws FileWriteError when that fails (the temporary is removed).
+    void Close();
+    // Closes after a failure without raising; a Replace temporary is removed,
+    // a Create file stays as far as it was written.
+    void Abandon();
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    void WriteBytes(const std::string& bytes);
+    void WriteByte(uint8_t value);
+    void WriteInt16(int16_t value);
+    void WriteInt32(int32_t value);
+    void WriteSingle(float value);
+    void WriteDouble(double value);
+
+    // For writers that patch a header after the body.
+    int64_t Position() const;
+    void Seek(int64_t pos);
+
+private:
+    void Write(const void* data, size_t n);
+    std::FILE* file_ = nullptr;
+    std::string path_;       // the target
+    std::string writePath_;  // what is open (the temporary in Replace mode)
+    Mode mode_ = Mode::Create;
+};
+
+// The one open output file of the binary field writers.
+extern OutputFile OutFile;
+
+// Runs a writer through its stages: stage = 1 and an existing file deleted
+// (Mode::Create only; FileExists sets LastTestedFile);
+// stage = 2 and OutFile opened on path; stage = 3 and body() writes through
+// OutFile; then the file is closed and stage = 0. Any error (thrown by body or
+// by the file) closes OutFile when it is open and leaves stage where it
+// happened; the result says whether the file was written whole.
+bool RunFileWriter(const std::string& path, int16_t& stage, const std::function<void()>& body,
+                   OutputFile::Mode mode = OutputFile::Mode::Create);

@@ -1,0 +1,65 @@
+// HOOKS: stand-ins until the owning areas land (see main_links.h). Each does
+// the least that keeps the window running; none imitates its owner.
+#include "ui/main/main_links.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include "engine/design_model.h"
+#include "services/app_globals.h"
+#include "services/core_helpers.h"
+
+PendingState Pending;
+
+std::string Translate(int code, const std::string&, const std::string&, const std::string&, const std::string&,
+                      bool, bool pad) {
+    // The table's answer for a code it does not hold.
+    std::string text = FixedWidthNumber(static_cast<int16_t>(code), -4, '0') + "?";
+    return pad ? " " + text + " " : text;
+}
+void FillLanguageList(QWidget*, const std::string&) {}
+
+void ApplyFormLook(QWidget*) {}
+void RoundWindowCorners(QWidget*) {}
+void PointAtControl(QWidget* control, float, float) {
+    if (control) control->setFocus();
+}
+void SetBusyPointer(bool) {}
+int ShowErrorMessage(int, QWidget*) {
+    App.SkipActivate = true;
+    return 0;
+}
+
+void GenerateDesign(QWidget*, const std::string&, QWidget*, QWidget*, bool keepRecords, int, QWidget*, QWidget*) {
+    Engine.Generating = true;
+    Engine.KeepGlyphRecords = keepRecords;
+    Engine.Generating = false;
+}
+
+
+int32_t ThreadRGB(int, bool) { return 0; }
+std::string ThreadLabel(int, bool) { return ""; }
+
+void DrawStitches(QWidget*, QWidget*, QWidget*, QWidget*, float) {}
+void SetGradientColors(int, int32_t, int32_t) {}
+void DrawShadedSegment(QWidget*, float, float, float, float, int, int, int) {}
+
+void ApplyAngleEffect(int, bool) {}
+void ApplySizeEffect(int, bool) {}
+
+void SaveProject(const std::string&) {}
+int16_t LoadProject(const std::string&) { return 0; }
+
+QWidget* NewPicture(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    return w;
+}
+void SetPictureBackColour(QWidget* picture, int32_t colour) {
+    QPalette pal = picture->palette();
+    pal.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    picture->setPalette(pal);
+}
+
+QWidget* PreviewTarget() { return nullptr; }

@@ -1,0 +1,231 @@
+// The main window's working clock: one tick of Tim every 10 ms, the request
+// worker, and the routines that feed and pace it.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "engine/design_model.h"
+#include "platform/event_pump.h"
+#include "platform/qt_text.h"
+#include "services/app_globals.h"
+#include "ui/main/main_links.h"
+#include "ui/main/main_pictures.h"
+#include "ui/main/main_window.h"
+#include "ui/main/text_box.h"
+
+namespace {
+constexpr float NoMark = 100000;
+constexpr int LastWaitFrameLeft = -(WaitFrameCount - 1) * WaitFrameTwips;  // -5355
+}  // namespace
+
+void MainWindow::Tim_Timer() {
+    TickScope tick;  // pumps from here on defer user input
+    if (App.NeedleSimRunning && Main.BusyRefreshDone) return;
+    Main.BusyRefreshDone = false;
+    Main.TickPhase = static_cast<int16_t>((Main.TickPhase + 1) % 10);
+    if (Main.HintCountdown != 0) --Main.HintCountdown;
+    FadeTick(this);
+    if (App.Exiting) return;
+
+    // The wait animation: one frame per tenth tick, hidden after the eighth step.
+    if (!imWait->isHidden() && Main.TickPhase == 0) {
+        QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
+        const int left = strip->x() * App.TwipsPerPixelX;
+        strip->move(left == LastWaitFrameLeft ? 0 : TwipsToPx(left - WaitFrameTwips), 0);
+        if (--Main.WaitSteps <= 0) imWait->setVisible(false);
+    }
+
+    // The request worker: at most one slot per tick. Serving guards the slot from
+    // the busy sign to its drop, so a pump inside never serves or drops it twice.
+    if (Engine.RequestCount >= 1 && !Engine.Generating && !Engine.RequestBusy && !Main.Serving) {
+        Main.Serving = true;
+        Wrn->setVisible(true);
+        const Request slot = Engine.RequestQueue[Engine.RequestRead];
+        ServeSlot(slot);
+        DropRequest();
+        Wrn->setVisible(false);
+        Main.Serving = false;
+    }
+
+    if (!App.MainReady || Main.TickPhase != 0) return;
+    TenthTickWork();
+    if (App.NeedleSimRunning) Main.BusyRefreshDone = true;
+}
+
+void MainWindow::ServeSlot(const Request& slot) {
+    switch (slot.Kind) {
+        case 0:
+            // a target outside the records has nothing to restyle
+            if (Engine.Glyphs.InBounds(slot.TargetIndex)) Engine.Glyphs[slot.TargetIndex] = slot.Props;
+            break;
+        case 1: {
+            Prv->setEnabled(false);
+            float markX = NoMark, markY = NoMark;
+            if (Pending.RulersMode != 0) {
+                markX = Pending.RulerMarkX;
+                markY = Pending.RulerMarkY;
+            }
+            GenerateDesign(Prv, slot.Text, Ndl, Rpt, slot.KeepRecords, 0x1006, Ruler[0], Ruler[1]);
+            ++GenerationCount;
+            if ((Engine.EffectWord & 0xFFFF) != 0) {
+                const int angle = Engine.EffectWord & 0xFF;
+                const int size = (Engine.EffectWord >> 8) & 0xFF;
+                if (angle != 0) ApplyAngleEffect(angle, false);
+                if (size != 0) ApplySizeEffect(size, false);
+                GenerateDesign(Prv, slot.Text, Ndl, Rpt, true, 0x1006, Ruler[0], Ruler[1]);
+                ++GenerationCount;
+            }
+            if ((Pending.MagGlassFlags & 3) != 0) {
+                const int f = (Pending.MagGlassFlags & 8) ? 4 : 2;
+                Glass->resize(f * Prv->width(), f * Prv->height());
+                DrawStitches(Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
+                ++MagnifierRenders;
+            }
+            Prv->setEnabled(true);
+            if (markX != NoMark && (Pending.RulersMode == 1 || Pending.RulersMode == 2))
+                Prv_MouseMove(0, 0, markX, markY);
+            for (QWidget* c : Col) c->setProperty("tag", "2");
+            break;
+        }
+        case 2:
+            GenerateDesign(PreviewTarget(), slot.Text, nullptr, nullptr, slot.KeepRecords, 0, nullptr, nullptr);
+            ++GenerationCount;
+            break;
+        default:
+            break;  // an unknown kind is dropped without effect
+    }
+}
+
+void MainWindow::RequestRegenerate(bool keepRecords, int resize) {
+    const std::string text = Tx[0]->Text();
+    Main.CurrentCleanText = CleanText(text);
+    PostRequest(1, text, Engine.RequestProps, keepRecords, 0, resize);
+}
+
+void MainWindow::Tx_Change(int index) {
+    const int visible = Pending.TextAlignment;
+    if (index != visible) return;  // the copies this handler makes into the hidden boxes
+    if (visible < 0 || visible > 2) return;
+    if (Main.WaitStop) {
+        Tx[visible]->SetText(Pending.DesignText);  // the keystroke is undone
+        return;
+    }
+    Main.PrevCleanText = CleanText(Pending.DesignText);
+    Pending.DesignText = Tx[visible]->Text();
+    const int caret = Tx[visible]->SelStart();
+    for (TextBox* t : Tx) {
+        t->SetText(Pending.DesignText);
+        t->SetSelStart(caret);
+    }
+    const std::string clean = CleanText(Pending.DesignText);
+    if (clean == Main.PrevCleanText) return;
+    if (clean.empty()) Engine.AddedObjects.Redim(0, 0);  // clearing the text removes the added glyphs too
+    if (App.SettingByCode) return;
+    Main.NextWordPos = 0;
+    Main.NextItemIndex = 0;
+    App.Modified = true;
+    RequestRegenerate(false, 0);
+}
+
+void MainWindow::ShowWait(bool on) {
+    QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
+    QLabel* other = picWt[Pending.BackTexture ? 0 : 1];
+    if (on) {
+        Main.WaitOn = true;
+        SetBusyPointer(true);
+        strip->move(0, 0);
+        Main.TickPhase = 0;
+        Main.WaitSteps = WaitFrameCount;
+        other->setVisible(false);
+        strip->setVisible(true);
+        imWait->setVisible(true);
+        imWait->raise();
+        return;
+    }
+    Main.WaitStop = true;
+    // The timer runs the animation to its end. Inside a tick (where the timer
+    // cannot run) or once exiting there is nothing to wait for.
+    while (!imWait->isHidden() && Tim->isActive() && !App.Exiting && Pump.TickDepth == 0) {
+        PumpMessages();
+        QThread::msleep(1);
+    }
+    imWait->setVisible(false);
+    Main.WaitStop = false;
+    SetBusyPointer(false);
+    Main.WaitOn = false;
+}
+
+void MainWindow::RefreshToolButtons() {
+    bool drawn = false;
+    for (int k = 0; k < ToolImageCount; ++k) {
+        const bool enabled = Btn[2 * k]->isEnabled();
+        if (enabled != Main.ToolButtonStates[k]) continue;  // the image shows the right look
+        Main.ToolButtonStates[k] = !Main.ToolButtonStates[k];
+        const QImage& sheet = resIcons[Main.ToolButtonStates[k] ? 2 : 1];
+        const int x = ToolImageWidth * k;
+        BlitSheet(imSizePicture, resIcons[0], x, ToolImageWidth, sheet.height(), true);
+        BlitSheet(imSizePicture, sheet, x, ToolImageWidth, sheet.height(), false);
+        drawn = true;
+    }
+    if (drawn) imSize->setPixmap(QPixmap::fromImage(imSizePicture));
+}
+
+void MainWindow::sr_Click() {
+    if (App.NeedleSimRunning) {
+        // A second click during the simulation stops it, whatever else is going on.
+        PlaySoundNo(1, false);
+        App.NeedleSimRunning = false;
+        sr->setText(ToQString(Translate(0x1004)));
+        if (Pending.Effect3D != 0) RequestRegenerate(true, 0);
+        return;
+    }
+    if (Main.WaitStop) return;
+    // A start while a generation runs would stitch over it: ignored.
+    if (Engine.Generating || Main.Serving) return;
+    CommandScope command;
+    PlaySoundNo(1, false);
+    sr->setText(ToQString(Translate(0x1005)));
+    App.NeedleSimRunning = true;
+    GenerateDesign(Prv, Tx[0]->Text(), Ndl, Rpt, true, 0x1006, Ruler[0], Ruler[1]);
+    App.NeedleSimRunning = false;
+    sr->setText(ToQString(Translate(0x1004)));
+    if (Pending.Effect3D != 0) RequestRegenerate(true, 0);
+}
+
+void MainWindow::Fnt_Click() {
+    if (Fnt->currentIndex() < 0) return;
+    if (Main.WaitStop) return;
+    Main.CommittedFontIndex = static_cast<int16_t>(Fnt->currentIndex());
+    Pending.FontName = FromQString(Fnt->currentText());
+    if (App.SettingByCode) return;
+    PlaySoundNo(1, false);
+    App.Modified = true;
+    RequestRegenerate(true, 0);
+}
+
+void MainWindow::Prv_MouseMove(int, int, float, float) {
+    if (!App.MainReady || Main.WaitOn || Main.WaitStop || App.NeedleSimRunning) {
+        Prv->setToolTip(QString());
+        return;
+    }
+    // The notes of a generation open a modal box, which never happens inside a
+    // tick: they wait there for the next real move of the mouse.
+    if (!Pending.GeneratorNotes.empty() && Pump.TickDepth == 0) {
+        Pending.MsgCustomText = Pending.GeneratorNotes;
+        Pending.GeneratorNotes.clear();
+        ShowErrorMessage(99, this);
+    }
+    // HOOK(pointer feedback): hit test, tooltip, magnifier and ruler marks.
+}
+
+void MainWindow::TenthTickWork() {
+    // HOOK(state refresh): pointer-leave check, focus follows the mouse, font
+    // sample and the menu and control states come with the settings menus.
+    for (int i = 0; i < 3; ++i) {
+        Tx[i]->setVisible(i == Pending.TextAlignment);
+        Tx[i]->setEnabled(i == Pending.TextAlignment && !App.NeedleSimRunning);
+    }
+    RefreshToolButtons();
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The program's main window: the font panel with the toolbar, the edit panel,
+// the slow-redraw button, the three text boxes, the growing preview with its
+// rulers and magnifier, the status line, the wait animation and the menus.
+// Handlers keep the names of their control and event (Tim_Timer, Tx_Change).
+#include <QImage>
+#include <QMainWindow>
+#include <map>
+#include <string>
+
+#include "ui/main/main_state.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class TextBox;
+
+// A menu control array: the entry's index is its command code.
+using MenuArray = std::map<int, QAction*>;
+
+// Where the program starts from (the command line and the program folder).
+struct StartOptions {
+    std::string AppFolder;     // empty: the folder of the executable
+    std::string CommandLine;   // the whole command line after the program name
+    std::string LockFolder;    // empty: the user's runtime folder
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // ---- start-up and shutdown ----
+    bool Form_Load(const StartOptions& options);  // false: another copy runs, end at once
+    void Form_Activate();
+    void Form_QueryUnload(bool& cancel);
+    void Form_Unload();
+    void m_Fil_Click(int index);
+    void SelectDesignFont();
+
+    // ---- the timer loop and what feeds it ----
+    void Tim_Timer();
+    void RequestRegenerate(bool keepRecords, int resize);
+    void Tx_Change(int index);
+    void ShowWait(bool on);
+    void RefreshToolButtons();
+    void sr_Click();
+    void Fnt_Click();
+    void Prv_MouseMove(int button, int shift, float x, float y);
+    void TenthTickWork();
+
+    // ---- layout and look ----
+    void Form_Resize();
+    void ApplyLook(int mode);
+
+    // ---- controls (names of the window's design) ----
+    QWidget* Client = nullptr;  // the client area below the menu bar
+    QFrame* imFont = nullptr;
+    QComboBox* Fnt = nullptr;
+    QPushButton* Btn[14] = {};
+    QLabel* imSize = nullptr;
+    QImage imSizePicture;       // persistent picture of imSize
+    QImage resIcons[3];         // 0 mask, 1 enabled images, 2 disabled images
+    QFrame* imEdit = nullptr;
+    QPushButton* Mv[21] = {};
+    QComboBox* Mvc = nullptr;
+    QWidget* Col[7] = {};
+    QPushButton* sr = nullptr;
+    QScrollBar* Spd = nullptr;
+    TextBox* Tx[3] = {};
+    QFrame* Cntr = nullptr;
+    QWidget* Prv = nullptr;
+    QWidget* Ndl = nullptr;
+    QLabel* cuFont = nullptr;
+    QWidget* Ruler[2] = {};
+    QFrame* imGlass = nullptr;
+    QWidget* Glass = nullptr;
+    QWidget* GlassCsr = nullptr;
+    QLabel* Rpt = nullptr;
+    QLabel* Wrn = nullptr;
+    QWidget* imWait = nullptr;
+    QLabel* picWt[2] = {};
+    QWidget* imUpd = nullptr;
+    QLabel* lbUpd = nullptr;
+    QListWidget* XFerLS = nullptr;
+    QLabel* XFerLbl = nullptr;
+    QWidget* Texture = nullptr;
+    QTimer* Tim = nullptr;
+
+    // ---- menus ----
+    QMenu *m_File = nullptr, *m_Edit = nullptr, *m_View = nullptr, *m_Effect = nullptr, *m_Option = nullptr,
+          *m_Help = nullptr, *m_OtherStyles = nullptr;
+    MenuArray m_Fil, m_Sel, m_Prp, m_Shw, m_ShwSP, m_3D, m_Glass, m_Rulers, m_Units, m_Zoom, m_Sfx, m_ASfx, m_Alv,
+        m_SSfx, m_Slv, m_CSfx, m_AuScl, m_Opt, m_Lang, m_StrUp, m_EmbCr, m_Hlp, m_StStyle;
+    QMenu* m_LangMenu = nullptr;  // the submenu that holds m_Lang
+
+    // What the worker did, for the tests: generations (both passes counted) and
+    // magnifier renders.
+    int GenerationCount = 0;
+    int MagnifierRenders = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void ServeSlot(const struct Request& slot);
+    void ExitCommand();
+    void NewProject();
+    bool insideClose_ = false;
+};
+
+// The global reference to the window, released by its unload.
+extern MainWindow* MainForm;
+
+// Designed window placement and sizes (twips).
+constexpr int DesignClientWidth = 11880;
+constexpr int DesignClientHeight = 8190;
+constexpr int MinWindowWidth = 12000;
+constexpr int MinWindowHeight = 9000;
+constexpr float ZoomTable[9] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f};
+
+// Places a control in twips of its parent.
+void PlaceTw(QWidget* control, int left, int top, int width, int height);
+int TwipsToPx(double twips);

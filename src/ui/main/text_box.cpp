@@ -1,0 +1,63 @@
+#include "ui/main/text_box.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextOption>
+
+#include "platform/qt_text.h"
+#include "services/core_helpers.h"
+
+TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::NoWrap);
+    Qt::Alignment a = Qt::AlignLeft;
+    if (alignment == 1) a = Qt::AlignHCenter;
+    if (alignment == 2) a = Qt::AlignRight;
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(a);
+    document()->setDefaultTextOption(option);
+    connect(this, &QTextEdit::textChanged, this, &TextBox::OnTextChanged);
+}
+
+std::string TextBox::Text() const { return ReplaceAll("\n", "\r\n", FromQString(shown_)); }
+
+void TextBox::SetText(const std::string& text) {
+    std::string lf = ReplaceAll("\r\n", "\n", text);
+    const QString q = ToQString(lf);
+    if (q == toPlainText()) return;  // same text: no change event
+    setPlainText(q);                 // raises OnTextChanged
+}
+
+int TextBox::SelStart() const { return LfPositionToCrLf(toPlainText(), textCursor().position()); }
+
+void TextBox::SetSelStart(int position) {
+    const QString shown = toPlainText();
+    QTextCursor c = textCursor();
+    c.setPosition(CrLfPositionToLf(shown, position));
+    setTextCursor(c);
+}
+
+void TextBox::OnTextChanged() {
+    const QString now = toPlainText();
+    if (now == shown_) return;       // formatting or a rewrite to the same text
+    shown_ = now;
+    emit Change();
+}
+
+int LfPositionToCrLf(const QString& shown, int position) {
+    position = std::clamp(position, 0, static_cast<int>(shown.size()));
+    int result = position;
+    for (int i = 0; i < position; ++i)
+        if (shown[i] == QChar('\n')) ++result;
+    return result;
+}
+
+int CrLfPositionToLf(const QString& shown, int position) {
+    int crlf = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int width = shown[i] == QChar('\n') ? 2 : 1;
+        if (crlf + width > position) return i;
+        crlf += width;
+    }
+    return static_cast<int>(shown.size());
+}

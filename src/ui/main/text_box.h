@@ -1,0 +1,29 @@
+#pragma once
+// The text box of the design text: the engine's text holds CR LF line breaks
+// (Windows-1252), the widget shows LF. Its change signal comes only when the
+// text really changed, and selection positions count CR LF as two characters.
+#include <QTextEdit>
+#include <string>
+
+class TextBox : public QTextEdit {
+    Q_OBJECT
+public:
+    // alignment 0 left, 1 centred, 2 right
+    TextBox(int alignment, QWidget* parent);
+
+    std::string Text() const;        // CR LF line breaks
+    void SetText(const std::string& text);
+    int SelStart() const;            // CR LF counts as two
+    void SetSelStart(int position);
+
+signals:
+    void Change();
+
+private:
+    void OnTextChanged();
+    QString shown_;                  // the text at the last change signal
+};
+
+// Position conversions between the engine's CR LF text and the widget's LF text.
+int LfPositionToCrLf(const QString& shown, int position);
+int CrLfPositionToLf(const QString& shown, int position);

@@ -1,0 +1,308 @@
+#include "platform/surface.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+
+namespace {
+
+QImage Snapshot(const Surface& s) { return s.Image().copy(); }
+
+int CountColour(const Surface& s, uint32_t colour) {
+    int n = 0;
+    for (int y = 0; y < s.PixelHeight(); ++y)
+        for (int x = 0; x < s.PixelWidth(); ++x) n += s.GetPixel(x, y) == colour;
+    return n;
+}
+
+}  // namespace
+
+TEST(Surface, PixelRuleRoundsHalfToEvenThenTruncates) {
+    struct Case {
+        double twips;
+        int64_t pixel;
+    } cases[] = {{0, 0}, {14, 0}, {15, 1}, {22.5, 1}, {29.5, 2}, {37.5, 2}, {-14, 0}, {-16, -1}, {-30, -2}};
+    for (const Case& c : cases) EXPECT_EQ(Surface::TwipsToPixelX(c.twips), c.pixel) << c.twips;
+    // Far values are clipped, not overflowed.
+    EXPECT_GT(Surface::TwipsToPixelX(1e30), 1000000);
+    EXPECT_LT(Surface::TwipsToPixelY(-1e30), -1000000);
+}
+
+TEST(Surface, SizeInTwipsAndColourConversions) {
+    Surface s;
+    s.SetSize(9000, 6000);
+    EXPECT_EQ(s.PixelWidth(), 600);
+    EXPECT_EQ(s.PixelHeight(), 400);
+    EXPECT_FLOAT_EQ(s.Width(), 9000);
+    EXPECT_EQ(ColourToPixel(0x00332211), 0xFF112233u);
+    EXPECT_EQ(PixelToColour(0xFF112233u), 0x00332211u);
+    EXPECT_EQ(s.Image().format(), QImage::Format_RGB32);
+    // Raw pixels are BGRx in memory.
+    s.SetPixel(0, 0, 0x00332211);
+    const uint8_t* bytes = s.Image().constBits();
+    EXPECT_EQ(bytes[0], 0x33);
+    EXPECT_EQ(bytes[1], 0x22);
+    EXPECT_EQ(bytes[2], 0x11);
+}
+
+TEST(Surface, LineLeavesOutItsLastPixelAndMovesThePosition) {
+    Surface s(20, 20);
+    s.Line(0, 15, 5 * 15, 15, 0xFFFFFF);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(s.GetPixel(x, 1), 0xFFFFFFu) << x;
+    EXPECT_EQ(s.GetPixel(5, 1), 0u);
+    EXPECT_FLOAT_EQ(s.CurrentX, 75);
+    EXPECT_FLOAT_EQ(s.CurrentY, 15);
+    // Relative lines go on from there.
+    s.LineStep(0, 45, 0x0000FF);
+    EXPECT_EQ(s.GetPixel(5, 1), 0x0000FFu);
+    EXPECT_EQ(s.GetPixel(5, 3), 0x0000FFu);
+    EXPECT_EQ(s.GetPixel(5, 4), 0u);
+    // A line of length 0 draws nothing.
+    Surface t(5, 5);
+    t.Line(30, 30, 30, 30, 0xFFFFFF);
+    EXPECT_EQ(CountColour(t, 0xFFFFFF), 0);
+}
+
+TEST(Surface, XorAndInvertFiguresDrawnTwiceRestoreTheImage) {
+    Surface s(60, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) s.SetPixel(x, y, static_cast<uint32_t>(x * 4 + y * 1000 + 77));
+    const QImage before = Snapshot(s);
+    for (int style : {DrawStyleSolid, DrawStyleDot, DrawStyleDashDotDot}) {
+        for (int mode : {DrawModeXorPen, DrawModeInvert}) {
+            s.DrawMode = mode;
+            s.DrawStyle = style;
+            for (int round = 0; round < 2; ++round) {
+                s.Box(30, 45, 600, 500, 0x808080);
+                s.Line(-3000, 10, 5000, 700, 0x808080);
+                s.Circle(450, 375, 150, 0x808080);
+            }
+            EXPECT_EQ(Snapshot(s), before) << "style " << style << " mode " << mode;
+        }
+    }
+}
+
+TEST(Surface, BoxOutlineTouchesEachPixelOnce) {
+    Surface s(20, 20);
+    s.DrawMode = DrawModeXorPen;
+    s.Box(15, 30, 150, 120, 0x808080);  // pixels 1..10 by 2..8
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool edge = (x >= 1 && x <= 10 && (y == 2 || y == 8)) || (y >= 2 && y <= 8 && (x == 1 || x == 10));
+            EXPECT_EQ(s.GetPixel(x, y), edge ? 0x808080u : 0u) << x << "," << y;
+            n += edge;
+        }
+    EXPECT_EQ(n, 2 * 10 + 2 * 5);
+}
+
+TEST(Surface, DottedAndDashDotDotLinesLeaveGaps) {
+    Surface s(60, 3);
+    s.DrawStyle = DrawStyleDot;
+    s.Line(0, 0, 60 * 15, 0, 0xFFFFFF);
+    const int dots = CountColour(s, 0xFFFFFF);
+    EXPECT_GT(dots, 20);
+    EXPECT_LT(dots, 40);
+    s.DrawStyle = DrawStyleDashDotDot;
+    s.Line(0, 30, 60 * 15, 30, 0x00FF00);
+    const int dashes = CountColour(s, 0x00FF00);
+    EXPECT_GT(dashes, 20);
+    EXPECT_LT(dashes, 60);
+}
+
+TEST(Surface, HugeCoordinatesAreClipped) {
+    Surface s(40, 40);
+    s.Line(-1.0e9f, 300, 1.0e9f, 300, 0xFFFFFF);
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(s.GetPixel(x, 20), 0xFFFFFFu);
+    s.Box(-100000.0f * 15, -100000.0f * 15, 100000.0f * 15, 100000.0f * 15, 0x00FF00);
+    s.Circle(1.0e9f, 1.0e9f, 1.0e9f, 0xFF0000);
+    s.Line(1.0e20f, -1.0e20f, -1.0e20f, 1.0e20f, 0x0000FF);
+    EXPECT_EQ(s.GetPixel(0, 20), 0xFFFFFFu);
+}
+
+TEST(Surface, CircleAndFilledShapes) {
+    Surface s(21, 21);
+    s.Circle(150, 150, 75, 0xFFFFFF);  // radius 5 pixels around (10, 10)
+    EXPECT_EQ(s.GetPixel(15, 10), 0xFFFFFFu);
+    EXPECT_EQ(s.GetPixel(10, 5), 0xFFFFFFu);
+    EXPECT_EQ(s.GetPixel(10, 10), 0u);
+    s.FillStyle = FillStyleSolid;
+    s.FillColor = 0x0000FF;
+    s.Circle(150, 150, 75, 0xFFFFFF);
+    EXPECT_EQ(s.GetPixel(10, 10), 0x0000FFu);
+    EXPECT_EQ(s.GetPixel(15, 10), 0xFFFFFFu);
+    s.FilledBox(0, 0, 30, 30, 0x00FF00);
+    EXPECT_EQ(s.GetPixel(2, 2), 0x00FF00u);
+    EXPECT_EQ(s.GetPixel(3, 3), 0u);
+}
+
+TEST(Surface, PersistentPictureComesBackOnClsAndClearPictureDropsIt) {
+    Surface s(10, 10);
+    s.SetBackColor(0x202020);
+    EXPECT_EQ(s.GetPixel(3, 3), 0x202020u);
+    s.PSet(45, 45, 0xFFFFFF);
+    s.MakePersistent();
+    s.PSet(60, 60, 0x00FF00);
+    s.Cls();
+    EXPECT_EQ(s.GetPixel(3, 3), 0xFFFFFFu);
+    EXPECT_EQ(s.GetPixel(4, 4), 0x202020u);
+    EXPECT_FLOAT_EQ(s.CurrentX, 0);
+    s.ClearPicture();
+    EXPECT_FALSE(s.HasPicture());
+    EXPECT_EQ(s.GetPixel(3, 3), 0x202020u);
+}
+
+TEST(Surface, BlockCopiesWithEachRasterOperation) {
+    Surface a(4, 1), b(4, 1);
+    for (int x = 0; x < 4; ++x) {
+        a.SetPixel(x, 0, 0x0F0F0F);
+        b.SetPixel(x, 0, 0x33FF00);
+    }
+    struct Case {
+        RasterOp op;
+        uint32_t expected;
+    } cases[] = {{RasterOp::SrcCopy, 0x33FF00},
+                 {RasterOp::SrcAnd, 0x030F00},
+                 {RasterOp::SrcPaint, 0x3FFF0F},
+                 {RasterOp::NotSrcCopy, 0xCC00FF},
+                 {RasterOp::SrcInvert, 0x3CF00F}};
+    for (const Case& c : cases) {
+        Surface d(4, 1);
+        d.BitBlt(0, 0, 4, 1, a, 0, 0, RasterOp::SrcCopy);
+        d.BitBlt(1, 0, 2, 1, b, 0, 0, c.op);
+        EXPECT_EQ(d.GetPixel(0, 0), 0x0F0F0Fu);
+        EXPECT_EQ(d.GetPixel(1, 0), c.expected);
+        EXPECT_EQ(d.GetPixel(2, 0), c.expected);
+        EXPECT_EQ(d.GetPixel(3, 0), 0x0F0F0Fu);
+    }
+    // Copies within one surface read the source before writing.
+    Surface s(5, 1);
+    for (int x = 0; x < 5; ++x) s.SetPixel(x, 0, static_cast<uint32_t>(x + 1));
+    s.BitBlt(1, 0, 4, 1, s, 0, 0, RasterOp::SrcCopy);
+    EXPECT_EQ(s.GetPixel(1, 0), 1u);
+    EXPECT_EQ(s.GetPixel(4, 0), 4u);
+    // Out of range parts are clipped away.
+    s.BitBlt(-10, -10, 100, 100, a, -3, 0, RasterOp::SrcCopy);
+    EXPECT_EQ(s.GetPixel(-1, 0), InvalidColour);
+    EXPECT_EQ(s.GetPixel(5, 0), InvalidColour);
+}
+
+TEST(Surface, HalftoneStretchScales) {
+    Surface src(2, 2), dst(8, 8);
+    src.SetBackColor(0xFFFFFF);
+    dst.StretchBlt(0, 0, 8, 8, src, 0, 0, 2, 2, RasterOp::SrcCopy);
+    EXPECT_EQ(CountColour(dst, 0xFFFFFF), 64);
+    Surface half(4, 4);
+    dst.FilledBox(0, 0, 3 * 15, 7 * 15, 0);  // left half black
+    half.StretchBlt(0, 0, 4, 4, dst, 0, 0, 8, 8, RasterOp::SrcCopy);
+    EXPECT_EQ(half.GetPixel(0, 0), 0u);
+    EXPECT_EQ(half.GetPixel(3, 3), 0xFFFFFFu);
+}
+
+TEST(Surface, GouraudFillInterpolatesTheVertexColours) {
+    Surface s(40, 40);
+    TriVertex v[3];
+    v[0] = {0, 0, 0xFF00, 0, 0, 0};
+    v[1] = {40, 0, 0, 0, 0, 0};
+    v[2] = {0, 40, 0, 0, 0, 0};
+    GradientTriangleMesh m{0, 1, 2};
+    ASSERT_TRUE(GradientFill(s, v, 3, &m, 1));
+    const uint32_t nearCorner = s.GetPixel(0, 0);
+    const uint32_t middle = s.GetPixel(10, 10);
+    EXPECT_GE(nearCorner & 0xFF, 240u);
+    EXPECT_GT(middle & 0xFF, 60u);
+    EXPECT_LT(middle & 0xFF, 200u);
+    EXPECT_EQ(s.GetPixel(35, 35), 0u);  // outside the triangle
+    // A uniform triangle fills with exactly its colour.
+    for (TriVertex& t : v) t.Red = 0x8000, t.Green = 0x4000, t.Blue = 0xFF00;
+    Surface u(40, 40);
+    GradientFill(u, v, 3, &m, 1);
+    EXPECT_EQ(u.GetPixel(5, 5), 0xFF4080u);
+    GradientTriangleMesh bad{0, 1, 3};
+    EXPECT_FALSE(GradientFill(u, v, 3, &bad, 1));
+    // Far-off vertices are clipped.
+    TriVertex far[3] = {{-2000000000, -2000000000, 0, 0, 0, 0}, {2000000000, 0, 0, 0, 0, 0}, {0, 2000000000, 0, 0, 0, 0}};
+    EXPECT_TRUE(GradientFill(u, far, 3, &m, 1));
+}
+
+TEST(Surface, PrintAndTextMeasures) {
+    Surface s(200, 60);
+    s.SetBackColor(0xFFFFFF);
+    s.ForeColor = 0;
+    const float w = s.TextWidth("12");
+    const float h = s.TextHeight("12");
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_FLOAT_EQ(s.TextHeight("1\r\n2"), 2 * h);
+    EXPECT_GT(s.TextWidth("1234"), w);
+    s.CurrentX = 150;
+    s.CurrentY = 150;
+    s.Print("88");
+    EXPECT_GT(200 * 60 - CountColour(s, 0xFFFFFF), 5);
+    EXPECT_FLOAT_EQ(s.CurrentY, 150 + h);
+    EXPECT_FLOAT_EQ(s.CurrentX, 0);
+}
+
+TEST(Surface, SavePictureWritesAWindowsBitmap) {
+    Surface s(7, 5);
+    s.SetBackColor(0x123456);
+    s.SetPixel(2, 3, 0x00FF00);
+    const std::string path = testsupport::MakeTempDir() + "/pic.bmp";
+    ASSERT_TRUE(s.SavePicture(path));
+    const std::string bytes = testsupport::ReadAll(path);
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    QImage back(QString::fromStdString(path));
+    ASSERT_EQ(back.width(), 7);
+    EXPECT_EQ(back.pixel(2, 3) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(back.pixel(0, 0) & 0xFFFFFF, 0x563412u);
+    EXPECT_FALSE(s.SavePicture(testsupport::MakeTempDir() + "/no/such/folder/x.bmp"));
+}
+
+TEST(Surface, RedrawSwitchPumpsPendingEvents) {
+    Surface s(4, 4);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    s.SetRedraw(false);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(s.RedrawOn());
+    s.SetRedraw(true);
+    EXPECT_TRUE(s.RedrawOn());
+}
+
+TEST(Surface, ViewFollowsTheSurfaceAndReportsTwips) {
+    QWidget parent;
+    parent.resize(400, 300);
+    Surface s;
+    SurfaceView view(&s, &parent);
+    s.Move(150, 300, 1500, 750);
+    EXPECT_EQ(view.geometry(), QRect(10, 20, 100, 50));
+    s.SetVisible(false);
+    EXPECT_TRUE(view.isHidden());
+    float gotX = 0, gotY = 0;
+    int gotButton = 0;
+    QObject::connect(&view, &SurfaceView::MouseDown, [&](int button, int, float x, float y) {
+        gotButton = button;
+        gotX = x;
+        gotY = y;
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 6), QPointF(4, 6), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    EXPECT_EQ(gotButton, 1);
+    EXPECT_FLOAT_EQ(gotX, 60);
+    EXPECT_FLOAT_EQ(gotY, 90);
+    s.SetMousePointer(MousePointerCustom);
+    EXPECT_EQ(s.MousePointer(), MousePointerCustom);
+    EXPECT_EQ(view.surface(), &s);
+}
+
+TEST(Surface, SystemColoursAreTranslated) {
+    EXPECT_EQ(TranslateColour(0x01123456), 0x123456u);
+    EXPECT_EQ(TranslateColour(0x800000FF), 0u);  // unknown system colour
+    const uint32_t face = TranslateColour(0x8000000F);
+    EXPECT_EQ(face & 0xFF000000u, 0u);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A main window loaded in a private environment: its own home, data,
+// documents and temporary folders, and its own single-instance lock.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <memory>
+#include <string>
+
+#include "common/test_support.h"
+#include "engine/design_model.h"
+#include "platform/event_pump.h"
+#include "services/app_globals.h"
+#include "ui/main/main_links.h"
+#include "ui/main/main_state.h"
+#include "ui/main/main_window.h"
+#include "ui/main/text_box.h"
+
+inline void ResetProgramState() {
+    Engine = EngineState{};
+    Main = MainState{};
+    Pending = PendingState{};
+    Pump = PumpState{};
+    App.Modified = App.SettingByCode = App.NeedleSimRunning = App.MainReady = App.Exiting = App.SkipActivate = false;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        home_ = testsupport::MakeTempDir();
+        qputenv("HOME", home_.c_str());
+        qputenv("XDG_DATA_HOME", (home_ + "/data").c_str());
+        qputenv("XDG_CONFIG_HOME", (home_ + "/config").c_str());
+        QDir().mkpath(QString::fromStdString(home_ + "/tmp"));
+        qputenv("TMPDIR", (home_ + "/tmp").c_str());
+        options_.AppFolder = testsupport::ProgramDir();
+        options_.LockFolder = home_ + "/lock";
+    }
+    void TearDown() override {
+        if (window_ && !Main.Unloaded) window_->Form_Unload();
+        window_.reset();
+        qunsetenv("TMPDIR");
+        ResetProgramState();
+    }
+    MainWindow& Load() {
+        window_ = std::make_unique<MainWindow>();
+        EXPECT_TRUE(window_->Form_Load(options_));
+        return *window_;
+    }
+    // Runs ticks by hand (the timer itself only runs when events are pumped).
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) window_->Tim_Timer();
+    }
+    std::string home_;
+    StartOptions options_;
+    std::unique_ptr<MainWindow> window_;
+};

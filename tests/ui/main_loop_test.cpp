@@ -1,0 +1,242 @@
+// The timer tick, the request worker, typing, the wait animation, the slow
+// redraw and the toolbar images.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/main_fixture.h"
+#include "ui/main/main_pictures.h"
+
+namespace {
+
+void Post(int kind, bool keep = false, int target = 0, const GlyphRec& props = {}) {
+    ASSERT_TRUE(PostRequest(kind, "Hello", props, keep, target, 0));
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, EmptyRingTickChangesOnlyTheCounters) {
+    MainWindow& w = Load();
+    const int16_t phase = Main.TickPhase;
+    Main.HintCountdown = 5;
+    w.Tim_Timer();
+    EXPECT_EQ(Main.TickPhase, (phase + 1) % 10);
+    EXPECT_EQ(Main.HintCountdown, 4);
+    EXPECT_EQ(w.GenerationCount, 0);
+    EXPECT_TRUE(w.Wrn->isHidden());
+    EXPECT_EQ(Engine.RequestCount, 0);
+}
+
+TEST_F(MainWindowTest, KindOneGeneratesOnceOrTwiceByTheEffects) {
+    MainWindow& w = Load();
+    struct Case { int32_t effect; int generations; };
+    // no effect; angle effect; size effect; both; colour mode alone
+    const Case cases[] = {{0, 1}, {0x000001, 2}, {0x000300, 2}, {0x000205, 2}, {0x070000, 1}};
+    for (const Case& c : cases) {
+        Engine.EffectWord = c.effect;
+        w.GenerationCount = 0;
+        for (QWidget* col : w.Col) col->setProperty("tag", "1");
+        Post(1, false);
+        w.Tim_Timer();
+        EXPECT_EQ(w.GenerationCount, c.generations) << std::hex << c.effect;
+        EXPECT_EQ(Engine.RequestCount, 0);
+        EXPECT_TRUE(w.Wrn->isHidden());
+        EXPECT_TRUE(w.Prv->isEnabled());
+        // the second pass keeps the records the effects placed
+        if (c.generations == 2) EXPECT_TRUE(Engine.KeepGlyphRecords);
+        for (QWidget* col : w.Col) EXPECT_EQ(col->property("tag").toString(), "2");
+    }
+}
+
+TEST_F(MainWindowTest, OneRequestPerTickInPostingOrder) {
+    MainWindow& w = Load();
+    Post(1);
+    Post(1);
+    Post(2);
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 2);
+    EXPECT_EQ(Engine.RequestRead, 1);
+    w.Tim_Timer();
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_EQ(w.GenerationCount, 3);
+}
+
+TEST_F(MainWindowTest, RequestsWaitWhileBusyGeneratingServingOrExiting) {
+    MainWindow& w = Load();
+    Post(1);
+    Engine.Generating = true;
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 1);
+    Engine.Generating = false;
+    Engine.RequestBusy = true;
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 1);
+    Engine.RequestBusy = false;
+    Main.Serving = true;  // a pump inside a slot being served
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 1);
+    EXPECT_EQ(w.GenerationCount, 0);
+    Main.Serving = false;
+    App.Exiting = true;
+    const int16_t phase = Main.TickPhase;
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 1);
+    EXPECT_EQ(Main.TickPhase, (phase + 1) % 10);  // the counters (and the fade) still advance
+    App.Exiting = false;
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 0);
+}
+
+TEST_F(MainWindowTest, KindZeroCopiesThePropertyBlock) {
+    MainWindow& w = Load();
+    Engine.Glyphs.Redim(-1, 3);
+    GlyphRec props;
+    props.Style = 5;
+    props.ColourSlot = 3;
+    props.Rotation = 12;
+    Post(0, false, 2, props);
+    Post(0, false, 40, props);  // outside the records: nothing to restyle
+    w.Tim_Timer();
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.Glyphs[2], props);
+    EXPECT_EQ(Engine.Glyphs[3], GlyphRec{});
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_EQ(w.GenerationCount, 0);
+}
+
+TEST_F(MainWindowTest, MagnifierRenderedOnlyWhenOnAtTwiceOrFourTimes) {
+    MainWindow& w = Load();
+    w.Prv->resize(200, 100);
+    struct Case { int16_t flags; int renders; int factor; };
+    for (const Case& c : {Case{4, 0, 0}, Case{1, 1, 2}, Case{3 | 8, 1, 4}}) {
+        Pending.MagGlassFlags = c.flags;
+        w.MagnifierRenders = 0;
+        Post(1);
+        w.Tim_Timer();
+        EXPECT_EQ(w.MagnifierRenders, c.renders);
+        if (c.renders) EXPECT_EQ(w.Glass->size(), QSize(200 * c.factor, 100 * c.factor));
+    }
+}
+
+TEST_F(MainWindowTest, TenthTickWorkWaitsForMainReady) {
+    MainWindow& w = Load();
+    Pending.TextAlignment = 2;
+    Main.TickPhase = 0;
+    Ticks(10);
+    EXPECT_TRUE(w.Tx[2]->isHidden());
+    App.MainReady = true;
+    Ticks(10);
+    EXPECT_FALSE(w.Tx[2]->isHidden());
+    EXPECT_TRUE(w.Tx[1]->isHidden());
+    EXPECT_TRUE(w.Tx[2]->isEnabled());
+}
+
+TEST_F(MainWindowTest, SlowRedrawStopsTheRefreshUntilItEnds) {
+    MainWindow& w = Load();
+    App.MainReady = true;
+    Pending.TextAlignment = 1;
+    App.NeedleSimRunning = true;
+    Main.TickPhase = 9;
+    w.Tim_Timer();  // the tenth tick: text boxes disabled, refresh marked done
+    EXPECT_TRUE(Main.BusyRefreshDone);
+    EXPECT_FALSE(w.Tx[1]->isEnabled());
+    Post(1);
+    Ticks(20);  // every later tick returns at once
+    EXPECT_EQ(Main.TickPhase, 0);
+    EXPECT_EQ(Engine.RequestCount, 1);
+    App.NeedleSimRunning = false;
+    Ticks(10);
+    EXPECT_FALSE(Main.BusyRefreshDone);
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_TRUE(w.Tx[1]->isEnabled());
+}
+
+TEST_F(MainWindowTest, WaitAnimationShowsEachOfItsEightFramesOnce) {
+    MainWindow& w = Load();
+    w.ShowWait(true);
+    EXPECT_TRUE(Main.WaitOn);
+    QLabel* strip = w.picWt[0];
+    std::vector<int> lefts{strip->x() * 15};
+    while (!w.imWait->isHidden() && lefts.size() < 20) {
+        Ticks(10);
+        lefts.push_back(strip->x() * 15);
+    }
+    const std::vector<int> expected{0, -765, -1530, -2295, -3060, -3825, -4590, -5355, 0};
+    EXPECT_EQ(lefts, expected);
+    EXPECT_TRUE(w.imWait->isHidden());
+    EXPECT_EQ(Main.WaitSteps, 0);
+}
+
+TEST_F(MainWindowTest, WaitAnimationUsesTheDarkStripWithTexture) {
+    MainWindow& w = Load();
+    Pending.BackTexture = true;
+    w.ShowWait(true);
+    EXPECT_FALSE(w.picWt[1]->isHidden());
+    EXPECT_TRUE(w.picWt[0]->isHidden());
+    Ticks(10);
+    EXPECT_EQ(w.picWt[1]->x() * 15, -765);
+}
+
+TEST_F(MainWindowTest, ShowWaitFalseReturnsOnceTheAnimationHasRun) {
+    MainWindow& w = Load();
+    QElapsedTimer clock;
+    clock.start();
+    w.ShowWait(true);
+    w.ShowWait(false);
+    EXPECT_GE(clock.elapsed(), 700);  // eight frames of 100 ms
+    EXPECT_TRUE(w.imWait->isHidden());
+    EXPECT_FALSE(Main.WaitOn);
+    EXPECT_FALSE(Main.WaitStop);
+}
+
+TEST_F(MainWindowTest, ToolbarImagesFollowTheirButtons) {
+    MainWindow& w = Load();
+    w.ApplyLook(0);
+    const QImage enabled = w.imSizePicture;
+    w.Btn[2]->setEnabled(false);
+    w.RefreshToolButtons();
+    EXPECT_TRUE(Main.ToolButtonStates[1]);
+    EXPECT_FALSE(Main.ToolButtonStates[0]);
+    // image 1 changed, the others are untouched
+    EXPECT_NE(w.imSizePicture.copy(48, 0, 48, 25), enabled.copy(48, 0, 48, 25));
+    EXPECT_EQ(w.imSizePicture.copy(0, 0, 48, 25), enabled.copy(0, 0, 48, 25));
+    EXPECT_EQ(w.imSizePicture.copy(96, 0, 144, 25), enabled.copy(96, 0, 144, 25));
+    w.Btn[2]->setEnabled(true);
+    w.RefreshToolButtons();
+    EXPECT_FALSE(Main.ToolButtonStates[1]);
+    EXPECT_EQ(w.imSizePicture, enabled);
+}
+
+TEST_F(MainWindowTest, SlowRedrawStartIgnoredWhileGeneratingStopAlwaysWorks) {
+    MainWindow& w = Load();
+    Engine.Generating = true;
+    w.sr_Click();
+    EXPECT_FALSE(App.NeedleSimRunning);
+    EXPECT_EQ(Engine.RequestCount, 0);
+    Engine.Generating = false;
+    // a stop click arriving during the simulation, even while a wait ends
+    App.NeedleSimRunning = true;
+    Main.WaitStop = true;
+    Pending.Effect3D = 2;
+    w.sr_Click();
+    EXPECT_FALSE(App.NeedleSimRunning);
+    EXPECT_EQ(Engine.RequestCount, 1);  // drawn again in the shaded look
+    EXPECT_TRUE(Engine.RequestQueue[0].KeepRecords);
+    Main.WaitStop = false;
+    Engine = EngineState{};
+    w.sr_Click();  // a full start: generates outside the queue and ends
+    EXPECT_FALSE(App.NeedleSimRunning);
+    EXPECT_EQ(Engine.RequestCount, 1);
+}
+
+TEST_F(MainWindowTest, GeneratorNotesAreNeverShownInsideATick) {
+    MainWindow& w = Load();
+    App.MainReady = true;
+    Pending.GeneratorNotes = "A character is missing.";
+    {
+        TickScope tick;
+        w.Prv_MouseMove(0, 0, 100, 100);
+    }
+    EXPECT_EQ(Pending.GeneratorNotes, "A character is missing.");
+}

@@ -1,0 +1,141 @@
+// The typing path and the text box stand-in.
+#include "ui/main_fixture.h"
+
+namespace {
+
+// Types as the user does: the widget's own text changes.
+void Type(TextBox* box, const QString& lfText) { box->setPlainText(lfText); }
+
+}  // namespace
+
+TEST(TextBoxTest, ChangeComesOnlyOnARealChange) {
+    TextBox box(1, nullptr);
+    int changes = 0;
+    QObject::connect(&box, &TextBox::Change, [&] { ++changes; });
+    box.SetText("Hello");
+    EXPECT_EQ(changes, 1);
+    box.SetText("Hello");
+    box.setPlainText("Hello");
+    EXPECT_EQ(changes, 1);
+    box.SetText("Hello\r\nWorld");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(box.Text(), "Hello\r\nWorld");
+    EXPECT_EQ(box.toPlainText(), "Hello\nWorld");
+}
+
+TEST(TextBoxTest, SelectionCountsCrLfAsTwo) {
+    TextBox box(0, nullptr);
+    box.SetText("ab\r\ncd\r\ne");
+    struct Case { int lf, crlf; };
+    for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{3, 4}, Case{5, 6}, Case{6, 8}, Case{7, 9}}) {
+        QTextCursor cur = box.textCursor();
+        cur.setPosition(c.lf);
+        box.setTextCursor(cur);
+        EXPECT_EQ(box.SelStart(), c.crlf) << c.lf;
+        box.SetSelStart(c.crlf);
+        EXPECT_EQ(box.textCursor().position(), c.lf) << c.crlf;
+    }
+    // a position inside a CR LF pair goes before the line break
+    box.SetSelStart(3);
+    EXPECT_EQ(box.textCursor().position(), 2);
+}
+
+class TypingTest : public MainWindowTest {
+protected:
+    MainWindow& Ready() {
+        MainWindow& w = Load();
+        Pending.TextAlignment = 1;
+        Pending.DesignText = "Hello";
+        for (TextBox* t : w.Tx) t->SetText("Hello");
+        while (Engine.RequestCount) DropRequest();
+        App.Modified = false;
+        return w;
+    }
+};
+
+TEST_F(TypingTest, ALetterPostsOneRegenerationThatRebuildsTheRecords) {
+    MainWindow& w = Ready();
+    Main.NextWordPos = 4;
+    Main.NextItemIndex = 2;
+    Type(w.Tx[1], "Hellos");
+    EXPECT_EQ(Engine.RequestCount, 1);
+    const Request& r = Engine.RequestQueue[Engine.RequestRead];
+    EXPECT_EQ(r.Kind, 1);
+    EXPECT_EQ(r.Text, "Hellos");
+    EXPECT_FALSE(r.KeepRecords);
+    EXPECT_EQ(r.ResizeFlag, 0);
+    EXPECT_TRUE(App.Modified);
+    EXPECT_EQ(Main.NextWordPos, 0);
+    EXPECT_EQ(Main.NextItemIndex, 0);
+    EXPECT_EQ(Main.CurrentCleanText, "Hellos");
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "Hellos");
+    EXPECT_EQ(Pending.DesignText, "Hellos");
+}
+
+TEST_F(TypingTest, ChangesThatLeaveTheCleanedTextPostNothing) {
+    MainWindow& w = Ready();
+    for (const QString& t : {QString("Hello "), QString(" Hello"), QString("Hello\n"), QString("\nHello \n")}) {
+        Type(w.Tx[1], t);
+        EXPECT_EQ(Engine.RequestCount, 0) << t.toStdString();
+        EXPECT_FALSE(App.Modified);
+        EXPECT_EQ(w.Tx[0]->toPlainText(), t);  // the boxes still follow
+    }
+}
+
+TEST_F(TypingTest, CharactersPastThe85thPostNothing) {
+    MainWindow& w = Ready();
+    const QString long85(85, QChar('x'));
+    Type(w.Tx[1], long85);
+    EXPECT_EQ(Engine.RequestCount, 1);
+    DropRequest();
+    App.Modified = false;
+    Type(w.Tx[1], long85 + "yz");
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_FALSE(App.Modified);
+}
+
+TEST_F(TypingTest, OnlyTheVisibleBoxCounts) {
+    MainWindow& w = Ready();
+    Type(w.Tx[0], "Other");
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_EQ(Pending.DesignText, "Hello");
+}
+
+TEST_F(TypingTest, ClearingTheTextEmptiesTheAddedObjects) {
+    MainWindow& w = Ready();
+    AddObject("J", "Dingbats", 0, 10, 20);
+    ASSERT_EQ(Engine.AddedObjects.Upper(), 1);
+    Type(w.Tx[1], "  ");
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 0);
+    EXPECT_EQ(Engine.RequestCount, 1);
+}
+
+TEST_F(TypingTest, AKeystrokeDuringTheEndOfAWaitIsUndone) {
+    MainWindow& w = Ready();
+    Main.WaitStop = true;
+    Type(w.Tx[1], "Help");
+    EXPECT_EQ(w.Tx[1]->Text(), "Hello");
+    EXPECT_EQ(Pending.DesignText, "Hello");
+    EXPECT_EQ(Engine.RequestCount, 0);
+}
+
+TEST_F(TypingTest, CodeFillingTheBoxesChangesTheTextButPostsNothing) {
+    MainWindow& w = Ready();
+    App.SettingByCode = true;
+    Type(w.Tx[1], "Bye");
+    App.SettingByCode = false;
+    EXPECT_EQ(Pending.DesignText, "Bye");
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_FALSE(App.Modified);
+}
+
+TEST_F(TypingTest, TheCaretIsCopiedToEveryBox) {
+    MainWindow& w = Ready();
+    w.Tx[1]->setPlainText("ab\ncd");
+    QTextCursor c = w.Tx[1]->textCursor();
+    c.setPosition(4);
+    w.Tx[1]->setTextCursor(c);
+    w.Tx[1]->insertPlainText("X");  // typed after the "c"
+    EXPECT_EQ(Pending.DesignText, "ab\r\ncXd");
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->SelStart(), 6);
+}
