@@ -13,6 +13,7 @@
 #include "render/preview_renderer.h"
 #include "render/rulers.h"
 #include "services/language_table.h"
+#include "services/messages.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 
@@ -220,9 +221,8 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         entry.FontIndex = FindContentFont(object.FontName);
         AppendEntry(entry);
         if (entry.FontIndex == 0) {
-            // HOOK(language table): GeneratorNotes += LfChar + Translate(0x73F0,
-            //   QuoteText(character), QuoteText(TrimBlanks(FontName))) once Translate and
-            //   QuoteText are on main.
+            Engine.GeneratorNotes += App.LfChar + Translate(0x73F0, QuoteText(std::string(1, object.Character), true),
+                                                            QuoteText(TrimBlanks(object.FontName), true));
         }
     }
 

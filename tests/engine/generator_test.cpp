@@ -355,6 +355,23 @@ TEST_F(Generation, StitchesTheTextAndWritesTheStatusLine) {
                           FormatLength(Engine.ThumbWidth * 0.1f) + " x " + FormatLength(Engine.ThumbHeight * 0.1f));
 }
 
+TEST_F(Generation, ObjectInAnUnknownFontAddsANote) {
+    Engine.ContentFonts.Redim(0, 1);
+    Engine.ContentFonts[1] = ContentFont{"D050000L", testsupport::ProgramDir() + "/Fonts/D050000L.otf", "", 0};
+    Engine.AddedObjects.Redim(0, 2);
+    Engine.AddedObjects[1].Character = 'n';
+    Engine.AddedObjects[1].FontName = PadText("D050000L", 128, ' ', false);
+    Engine.AddedObjects[2].Character = 'Q';
+    Engine.AddedObjects[2].FontName = PadText("Gone Font", 128, ' ', false);
+    Surface preview(400, 300);
+    GenerateDesign(&preview, "A", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+    EXPECT_EQ(Engine.GeneratorNotes, "\n" + Translate(0x73F0, "\xABQ\xBB", "\xABGone Font\xBB"));
+    EXPECT_NE(Engine.GeneratorNotes.find("Gone Font"), std::string::npos);
+    // The object in the unknown font is still stitched, in the lettering font.
+    EXPECT_GT(Engine.Glyphs[3].PartCount[0], 0);
+    EXPECT_EQ(Engine.Glyphs[3].Character, 'Q');
+}
+
 TEST_F(Generation, EmptyTextGivesAnEmptyStatus) {
     Surface preview(400, 300);
     std::string report;
