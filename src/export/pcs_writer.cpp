@@ -47,7 +47,7 @@ bool WritePcsFile() {
     ExportState& e = Export;
     return RunMachineWriter(e.ExportFile, [&] {
         const PcsSlots slots = AssignPcsSlots();
-        PutRepeatedByte(1, 32);
+        PutRepeatedByte(1, 0x32);
         PutRepeatedByte(1, 3);
         PutRepeatedInteger(1, PcsSlotCount);
         for (int k = 0; k < PcsSlotCount; ++k) PutRepeatedLong(1, slots.Colours[k]);
