@@ -49,32 +49,22 @@ Pairs From(const Pairs& pairs, const std::string& code, const std::string& value
     return {};
 }
 
-class DxfAndPattern : public ::testing::Test {
+class DxfAndPattern : public writertest::WriterTest {
 protected:
     void SetUp() override {
-        Export = {};
-        Engine = {};
-        FileFields = {};
+        WriterTest::SetUp();
         ColourModel = {};
         Language = {};
-        dir = testsupport::MakeTempDir();
-        App.FlossFolder = dir;
         writertest::SetColours(2);
         Export.ColourTable[1].Code[1] = "007";
         Export.ColourTable[2].Code[1] = "208";
     }
     void TearDown() override {
-        Export = {};
+        WriterTest::TearDown();
         Language = {};
         ColourModel = {};
     }
-    Pairs WriteDxf() {
-        Export.ExportFile = dir + "/Name.dxf";
-        EXPECT_TRUE(ExportMachineFile(50, 0));
-        EXPECT_EQ(Export.WriterStage, 0);
-        return ReadPairs(ReadAll(Export.ExportFile));
-    }
-    std::string dir;
+    Pairs WriteDxf() { return ReadPairs(Write(50, "dxf")); }
 };
 }  // namespace
 

@@ -22,25 +22,7 @@ const std::string ExpLock = "01 00 FF 00 01 00 FF 00 01 00 FF 00 ";
 const std::string KsmLock = "00 01 80 00 01 C0 00 01 80 00 01 C0 00 01 80 00 01 C0 ";
 const std::string TenLock = "80 00 01 A0 00 01 80 00 01 A0 00 01 80 00 01 A0 00 01 ";
 
-class MoveWriters : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Export = {};
-        Engine = {};
-        FileFields = {};
-        dir = testsupport::MakeTempDir();
-        App.FlossFolder = dir + "/Floss";
-        writertest::SetColours(1);
-    }
-    void TearDown() override { Export = {}; }
-    std::string Write(int code, const std::string& ext) {
-        Export.ExportFile = dir + "/Name." + ext;
-        EXPECT_TRUE(ExportMachineFile(static_cast<int16_t>(code), 0));
-        EXPECT_EQ(Export.WriterStage, 0);
-        return ReadAll(Export.ExportFile);
-    }
-    std::string dir;
-};
+class MoveWriters : public writertest::WriterTest {};
 }  // namespace
 
 // The worked list, written with y towards the north: the design lies below

@@ -23,25 +23,7 @@ int32_t LongAt(const std::string& f, size_t at) {
     return in.ReadInt32();
 }
 
-class PcsJef : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Export = {};
-        Engine = {};
-        FileFields = {};
-        dir = testsupport::MakeTempDir();
-        App.FlossFolder = dir;
-        writertest::SetColours(1);
-    }
-    void TearDown() override { Export = {}; }
-    std::string Write(int code, const std::string& ext) {
-        Export.ExportFile = dir + "/Name." + ext;
-        EXPECT_TRUE(ExportMachineFile(static_cast<int16_t>(code), 0));
-        EXPECT_EQ(Export.WriterStage, 0);
-        return ReadAll(Export.ExportFile);
-    }
-    std::string dir;
-};
+class PcsJef : public writertest::WriterTest {};
 
 std::string Long(int32_t v) {
     std::string s(4, '\0');

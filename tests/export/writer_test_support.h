@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
+#include "engine/design_model.h"
 #include "export/machine_stitches.h"
+#include "services/app_globals.h"
+#include "services/file_fields.h"
 
 namespace writertest {
 
@@ -36,6 +40,28 @@ inline void SetColours(int n) {
         Export.ColourTable[i].Code[1] = "00" + std::to_string(i);
     }
 }
+
+// A fresh export of one colour into a temporary folder without a thread-code map.
+class WriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Export = {};
+        Engine = {};
+        FileFields = {};
+        dir = testsupport::MakeTempDir();
+        App.FlossFolder = dir;
+        SetColours(1);
+    }
+    void TearDown() override { Export = {}; }
+    // Runs the writer of code on ExportFile Name.ext and gives the file.
+    std::string Write(int code, const std::string& ext) {
+        Export.ExportFile = dir + "/Name." + ext;
+        EXPECT_TRUE(ExportMachineFile(static_cast<int16_t>(code), 0));
+        EXPECT_EQ(Export.WriterStage, 0);
+        return testsupport::ReadAll(Export.ExportFile);
+    }
+    std::string dir;
+};
 
 // The worked list: one colour, a jump to (100, 40) tenths (below the origin
 // on screen), stitches at (110, 40) and (300, 40), framed by origin jumps;
