@@ -42,8 +42,6 @@ void GenerateDesign(QWidget* surface, const std::string& text, QWidget* needle, 
 // ---- HOOK(thread palette) ---------------------------------------------------
 #include "engine/thread_palette.h"
 #include "services/language_table.h"
-int32_t ThreadRGB(int slot, bool mapped);
-std::string ThreadLabel(int slot, bool mapped);
 
 // ---- HOOK(rendering) --------------------------------------------------------
 void DrawStitches(QWidget* surface, QWidget* needle, QWidget* ruler0, QWidget* ruler1, float factor);
