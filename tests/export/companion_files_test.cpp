@@ -7,6 +7,7 @@
 
 #include "common/test_support.h"
 #include "export/machine_stitches.h"
+#include "hand_lists.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
 
@@ -15,12 +16,9 @@ using testsupport::ProgramDir;
 using testsupport::ReadAll;
 using testsupport::WriteAll;
 
-namespace {
-void Add(bool jump, double x, double y) {
-    Export.JumpFlag = jump;
-    ASSERT_TRUE(AddMachineStitch(x, y));
-}
+using handlists::Add;
 
+namespace {
 void SetColour(int i, const std::string& code, int32_t rgb, const std::string& name) {
     ThreadColourRecord& c = Export.ColourTable[i];
     c.BrandName[1] = "Brother Polyester";
@@ -61,14 +59,7 @@ protected:
     void WorkedExample() {
         SetColourCount(1);
         SetColour(1, "007", 0x804D5A, "Prussian Blue");
-        Export.DstTrimPairs = true;
-        Export.CurrentColour = 1;
-        Add(true, 0, 0);
-        Add(true, 100, 40);
-        Add(false, 110, 40);
-        Add(false, 300, 40);
-        Add(true, 0, 0);
-        ASSERT_EQ(Export.MachineStitchCount, 27);
+        handlists::AddWorkedExample();
     }
     std::string dir;
 };
