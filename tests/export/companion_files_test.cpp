@@ -172,3 +172,16 @@ TEST_F(CompanionFiles, PrintedNumbers) {
     EXPECT_EQ(PrintedNumber(0), " 0 ");
     EXPECT_EQ(PrintedNumber(-12), "-12 ");
 }
+
+TEST_F(CompanionFiles, ADotInAFolderNameIsNoExtension) {
+    std::filesystem::create_directory(dir + "/my.designs");
+    Export.ExportFile = dir + "/my.designs/Name";
+    SetColourCount(1);
+    SetColour(1, "007", 0x804D5A, "Prussian Blue");
+    Export.MachineStitches.Redim(0, 1);
+    Export.MachineStitchCount = 1;
+    ASSERT_TRUE(WriteColourCompanionFiles(false));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/my.designs/Name.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/my.txt"));
+    EXPECT_EQ(ReadAll(dir + "/my.designs/Name.txt").substr(0, 20), "Product Name: Name\r\n");
+}
