@@ -61,6 +61,7 @@ struct ExportState {
     std::string PatternAuthor;
     std::string PatternCopyright;
     std::string PatternComments;
+    BoundedArray<int32_t> AcadColours{1, 255};  // the AutoCAD colour palette of the DXF layers ("AcadFls1.tbl")
 
     // ---- the running writer ----
     std::string ExportFile;     // full path of the file to write

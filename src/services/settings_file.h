@@ -7,6 +7,11 @@
 struct SettingsState {
     std::string LanguageName = "English";  // key "Language"
     bool ShowHotKeys = false;              // key "ShwHKeys"
+    std::string ExportFolder;      // "SavePath"
     int16_t ExportFormat = 1;              // key "SaveType": 1 DST, 2 EXP, 3 KSM, 4 PCS, 5 10o, 6 JEF, 7 DXF, 8 pattern file
+    std::string ExportFile;        // "LastSave" (stored as the name only)
+    std::string ProjectFolder;     // "ProjPath"
+    std::string ProjectFile;       // "LastProj" (stored as the name only)
+    int16_t EmbedThumbnail = 0;    // "EmbThumb" 0-5
 };
 extern SettingsState Settings;
