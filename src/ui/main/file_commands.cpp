@@ -168,3 +168,165 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
                    RasterOp::SrcCopy, true);
     return out.SavePicture(PathWithoutExtension(exportFile) + ".bmp");
 }
+
+// ---- the commands -----------------------------------------------------------
+
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
+#include "services/messages.h"
+#include "services/system_services.h"
+#include "ui/main/main_state.h"
+#include "ui/main/main_window.h"
+#include "ui/main/text_box.h"
+
+// HOOK(message box): the program's message box replaces these; until it lands
+// a question counts as answered with its second button and a notice is not shown.
+[[gnu::weak]] int16_t ShowInfoMessage(int16_t, QWidget*) {
+    Messages.MsgResult = 0;
+    return 0;
+}
+[[gnu::weak]] void ShowErrorMessage(int16_t, QWidget*) {}
+
+namespace {
+
+bool RealName(const std::string& name) { return !name.empty() && name != UntitledMarker; }
+
+// The chosen file of the last dialog, "" after a cancel.
+std::string ChosenFile() {
+    if (SystemServices.SelectedFileCount < 1 || SystemServices.SelectedFiles.Upper() < 1) return "";
+    return SystemServices.SelectedFiles[1];
+}
+
+void Notice(int16_t textCode, const std::string& path, MainWindow& window) {
+    Messages.MsgCustomText = Translate(textCode, path);
+    ShowErrorMessage(99, &window);
+}
+
+// Puts the design text into the text boxes without their change handlers
+// taking it for typing (which would rebuild the letter records).
+void ShowDesignText(MainWindow& window) {
+    const bool byCode = App.SettingByCode;
+    App.SettingByCode = true;
+    window.SelectDesignFont();
+    for (TextBox* box : window.Tx)
+        if (box) box->SetText(Engine.DesignText);
+    App.SettingByCode = byCode;
+}
+
+}  // namespace
+
+bool SaveChangesPrompt(MainWindow& window, int index) {
+    if (App.SettingByCode) return true;
+    const std::string clean = CleanText(Engine.DesignText);
+    const std::string welcome = ReplaceAll(App.LfChar, App.LineBreak, Translate(0x0FFE));
+    bool saved = true;
+    if (!clean.empty() && clean != welcome && App.Modified) {
+        Messages.MsgCustomText = Translate(0x7202);
+        if (index != -1) PlaySoundNo(1, false);
+        Messages.MsgResult = -1;  // two buttons
+        ShowInfoMessage(99, &window);
+        if (Messages.MsgResult == -1) {
+            App.SettingByCode = true;
+            SystemServices.SkipNextSound = true;
+            saved = SaveProjectCommand(window, !RealName(Settings.ProjectFile));
+            App.SettingByCode = false;
+        }
+        SystemServices.SkipNextSound = true;
+    }
+    if (index == -1 && saved) App.Modified = false;
+    return saved;
+}
+
+void OpenProjectCommand(MainWindow& window) {
+    int32_t maxFiles = 4;
+    OpenFilesDialog(&window, Settings.ProjectFolder, false, BuildFileFilter(0), 1, maxFiles, "", true,
+                    Translate(0x010A));
+    PlaySoundNo(1, false);
+    const std::string chosen = ChosenFile();
+    if (chosen.empty()) return;
+
+    CommandScope command;
+    window.ShowWait(true);
+    const std::string kept = Settings.ProjectFile;
+    Settings.ProjectFile = chosen;
+    Settings.ProjectFolder = FileNamePart(2, chosen);
+    const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
+    const bool backedUp = SaveProject(backup);
+    if (LoadProject(chosen) == ProjectLoaded) {
+        if (chosen != kept) Settings.ExportFile.clear();
+    } else {
+        // Nothing of a project that fails is taken over, so the design on
+        // screen is still whole; the backup brings it back all the same.
+        Settings.ProjectFile.clear();
+        Settings.ExportFile.clear();
+        if (backedUp) LoadProject(backup);
+    }
+    ShowDesignText(window);
+    window.RequestRegenerate(true, 0);
+    App.Modified = false;
+    window.ShowWait(false);
+}
+
+bool SaveProjectCommand(MainWindow& window, bool ask) {
+    if (ask || !RealName(Settings.ProjectFile)) {
+        if (!FolderExists(Settings.ProjectFolder)) MakeFolder(WithBackslash(Settings.ProjectFolder));
+        int32_t maxFiles = 4;
+        SaveFileDialog(&window, Settings.ProjectFolder, BuildFileFilter(0), 0, maxFiles, SuggestFileName(0),
+                       Translate(0x0108));
+        PlaySoundNo(1, false);
+        const std::string chosen = ChosenFile();
+        if (chosen.empty()) return true;  // cancelled: nothing changes
+        Settings.ProjectFile = PathWithoutExtension(chosen) + ".ovn";
+        Settings.ProjectFolder = FileNamePart(2, chosen);
+    }
+    CommandScope command;
+    window.ShowWait(true);
+    const bool saved = SaveProject(Settings.ProjectFile);
+    if (saved) App.Modified = false;
+    window.ShowWait(false);
+    if (!saved) Notice(0x7210, Settings.ProjectFile, window);
+    return saved;
+}
+
+void ExportCommand(MainWindow& window, bool ask) {
+    if (ask || !RealName(Settings.ExportFile)) {
+        if (!FolderExists(Settings.ExportFolder)) MakeFolder(WithBackslash(Settings.ExportFolder));
+        int32_t maxFiles = 4;
+        SaveFileDialog(&window, Settings.ExportFolder, BuildFileFilter(1), FilterIndexOfFormat(Settings.ExportFormat),
+                       maxFiles, SuggestFileName(1), Translate(0x0107));
+        PlaySoundNo(1, false);
+        const std::string chosen = ChosenFile();
+        if (chosen.empty()) return;
+        // The filter chosen decides the format, whatever extension was typed.
+        const std::vector<int16_t> offered = OfferedExportFormats();
+        const int filter = ClampValue(static_cast<int>(SystemServices.DialogFilterIndex), 1,
+                                      static_cast<int>(offered.size()));
+        Settings.ExportFormat = offered[static_cast<size_t>(filter - 1)];
+        Settings.ExportFile = PathWithoutExtension(chosen) + "." + LowerText(ExportFormats[Settings.ExportFormat].Code);
+        Settings.ExportFolder = FileNamePart(2, chosen);
+    }
+    const int16_t format = Settings.ExportFormat;
+    if (!IsBetween(format, 1, 8) || !ExportFormats[format].Written) {
+        Notice(0x7211, Settings.ExportFile, window);
+        return;
+    }
+
+    CommandScope command;
+    window.ShowWait(true);
+    Export.ExportFile = Settings.ExportFile;
+    if (format == 7) ReadAcadColours();
+    bool written = ExportHandOff(format != 8);
+    // The pattern file's list sits in its own frame already.
+    const bool pictured = !written || Settings.EmbedThumbnail == 0 ||
+                          SaveExportPicture(Settings.ExportFile, Settings.EmbedThumbnail, format != 8);
+    Export.MachineStitches.Redim(0, 0);
+    Export.MachineStitchCount = 0;
+    window.ShowWait(false);
+    if (!written) Notice(0x7211, Settings.ExportFile, window);
+    else if (!pictured) Notice(0x7211, PathWithoutExtension(Settings.ExportFile) + ".bmp", window);
+}
+
+void m_EmbCr_Click(int index) {
+    PlaySoundNo(1, false);
+    Settings.EmbedThumbnail = static_cast<int16_t>(ClampValue(index, 0, 5));
+}

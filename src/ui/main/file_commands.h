@@ -59,3 +59,30 @@ bool ExportPictureSizes(int16_t option, int32_t patternWidth, int32_t patternHei
 // top-left corner is the origin (the pattern file's list is there already).
 // True when there was nothing to make or the picture was written.
 bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shiftToOrigin);
+
+class MainWindow;
+
+// The save-changes question that guards New, Open, Exit and the update command
+// (index -1 asks alone). Asks only for a modified design with a text of its
+// own; answered with the first button it saves the design first. The command
+// goes on whatever the answer, except when that save failed: false then, so
+// that nothing unsaved is thrown away.
+bool SaveChangesPrompt(MainWindow& window, int index);
+
+// Asks for a project and opens it, keeping the design on screen as
+// "Backup.ovn" in the temporary folder; a project that cannot be read brings
+// the previous design back whole.
+void OpenProjectCommand(MainWindow& window);
+
+// Saves the design to ProjectFile, asking for the name first with ask (or
+// when there is no real name yet). False only when the file could not be
+// written: the user is told, the old file stays and the design stays modified.
+bool SaveProjectCommand(MainWindow& window, bool ask);
+
+// Exports the design to ExportFile in ExportFormat, asking for name and format
+// first with ask (or when there is no real name yet), with the export picture
+// when EmbedThumbnail is set. A failed write is reported and leaves no file.
+void ExportCommand(MainWindow& window, bool ask);
+
+// The export-picture option menu: EmbedThumbnail = index.
+void m_EmbCr_Click(int index);

@@ -27,7 +27,7 @@ void PointAtControl(QWidget* control, float, float) {
 }
 void SetBusyPointer(bool) {}
 int FadeInStep(QWidget*, int) { return 0; }
-std::string SpecialFolder(int id, bool) {
+[[gnu::weak]] std::string SpecialFolder(int id, bool) {  // the folder services replace it
     QStandardPaths::StandardLocation where = QStandardPaths::TempLocation;
     if (id == 5) where = QStandardPaths::DocumentsLocation;
     if (id == 26) where = QStandardPaths::GenericDataLocation;
