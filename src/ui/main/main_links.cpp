@@ -46,8 +46,6 @@ void DrawShadedSegment(QWidget*, float, float, float, float, int, int, int) {}
 void ApplyAngleEffect(int, bool) {}
 void ApplySizeEffect(int, bool) {}
 
-void SaveProject(const std::string&) {}
-int16_t LoadProject(const std::string&) { return 0; }
 
 QWidget* NewPicture(QWidget* parent) {
     auto* w = new QWidget(parent);

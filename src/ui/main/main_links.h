@@ -54,9 +54,7 @@ QWidget* PreviewTarget();
 void ApplyAngleEffect(int kind, bool regenerate);
 void ApplySizeEffect(int kind, bool regenerate);
 
-// ---- HOOK(project files) ----------------------------------------------------
-void SaveProject(const std::string& path);
-int16_t LoadProject(const std::string& path);
+#include "engine/project_file.h"
 
 // ---- HOOK(variables of the areas above) -------------------------------------
 // Named exactly as their owners name them; each moves to its owner's state.
