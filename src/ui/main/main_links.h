@@ -34,6 +34,8 @@ void GenerateDesign(QWidget* surface, const std::string& text, QWidget* needle, 
 // ---- HOOK(thread palette) ---------------------------------------------------
 #include "engine/thread_palette.h"
 #include "services/language_table.h"
+#include "services/settings_file.h"
+#include "services/window_services.h"
 int32_t ThreadRGB(int slot, bool mapped);
 std::string ThreadLabel(int slot, bool mapped);
 
