@@ -1,5 +1,6 @@
 #include "services/app_globals.h"
 #include "services/form_look.h"
+#include "common/language_fixture.h"
 #include "services/language_table.h"
 
 #include <QAction>
@@ -15,21 +16,13 @@
 
 namespace {
 
-void SetTable(std::initializer_list<LangEntry> entries) {
-    Language = {};
-    Language.LangTable.Redim(1, static_cast<int>(entries.size()));
-    int i = 1;
-    for (const LangEntry& e : entries) Language.LangTable[i++] = e;
-    Language.LangCount = static_cast<int16_t>(entries.size());
-}
-
 QColor TextColour(QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
 
 class FormLookQt : public ::testing::Test {
 protected:
     void SetUp() override {
         FormLook = {};
-        SetTable({{0x1004, "Stop"}, {0x7106, "At startup"}, {0x7201, "Menu entry"}});
+        testsupport::SetLanguageTable({{0x1004, "Stop"}, {0x7106, "At startup"}, {0x7201, "Menu entry"}});
     }
     void TearDown() override { Language = {}; }
 };

@@ -1,5 +1,6 @@
 #include "services/app_globals.h"
 #include "services/form_look.h"
+#include "common/language_fixture.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
@@ -19,14 +20,6 @@
 #include <functional>
 
 namespace {
-
-void SetTable(std::initializer_list<LangEntry> entries) {
-    Language = {};
-    Language.LangTable.Redim(1, static_cast<int>(entries.size()));
-    int i = 1;
-    for (const LangEntry& e : entries) Language.LangTable[i++] = e;
-    Language.LangCount = static_cast<int16_t>(entries.size());
-}
 
 // Runs action on the message box as soon as it is on show.
 void WhenShown(std::function<void(Warning*)> action) {
@@ -49,7 +42,7 @@ void WhenShown(std::function<void(Warning*)> action) {
 class WarningBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetTable({{0x0F00, "English texts by the team"}, {0x0FFF, "en"}, {0x7101, "&OK"}, {0x7102, "&Yes"},
+        testsupport::SetLanguageTable({{0x0F00, "English texts by the team"}, {0x0FFF, "en"}, {0x7101, "&OK"}, {0x7102, "&Yes"},
                   {0x7103, "&No"}, {0x7104, "&Help"}, {0x7105, "&Check for updates"}, {0x7106, "&At startup"},
                   {0x7201, "Question"}, {0x7301, "Error"}, {0x7324, "About"}, {0x7337, "A note."},
                   {0x7343, "No newer version."}});
