@@ -9,6 +9,7 @@
 #include "dst_decoder.h"
 #include "engine/design_model.h"
 #include "export/machine_stitches.h"
+#include "hand_lists.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
 #include "services/settings_file.h"
@@ -17,6 +18,8 @@
 using testsupport::MakeTempDir;
 using testsupport::ReadAll;
 using testsupport::WriteAll;
+
+using handlists::Add;
 
 namespace {
 std::string Hex(const std::string& text) {
@@ -48,11 +51,6 @@ void SetList(const std::vector<MachineStitch>& recs) {
     Export.MachineStitches.Redim(0, static_cast<int>(recs.size()));
     for (size_t i = 0; i < recs.size(); ++i) Export.MachineStitches[static_cast<int>(i) + 1] = recs[i];
     Export.MachineStitchCount = static_cast<int32_t>(recs.size());
-}
-
-void Add(bool jump, double x, double y) {
-    Export.JumpFlag = jump;
-    ASSERT_TRUE(AddMachineStitch(x, y));
 }
 
 class DstWriter : public ::testing::Test {
@@ -114,14 +112,7 @@ TEST_F(DstWriter, EmptyOneSlotDesignIs522Bytes) {
 TEST_F(DstWriter, WorkedExampleWithYTowardsTheNorth) {
     // One colour: a jump to (100, 40), stitches at (110, 40) and (300, 40) in
     // tenths, below the origin on screen, framed by origin jumps.
-    Export.DstTrimPairs = true;
-    Export.CurrentColour = 1;
-    Add(true, 0, 0);
-    Add(true, 100, 40);
-    Add(false, 110, 40);
-    Add(false, 300, 40);
-    Add(true, 0, 0);
-    ASSERT_EQ(Export.MachineStitchCount, 27);
+    handlists::AddWorkedExample();
     ASSERT_TRUE(ExportMachineFile(1, 0));
 
     const std::string lock = Hex("01 00 03 02 00 03 01 00 03 02 00 03 01 00 03 02 00 03");

@@ -28,8 +28,6 @@ void GenerateDesign(QWidget*, const std::string&, QWidget*, QWidget*, bool keepR
 }
 
 
-int32_t ThreadRGB(int, bool) { return 0; }
-std::string ThreadLabel(int, bool) { return ""; }
 
 void DrawStitches(QWidget*, QWidget*, QWidget*, QWidget*, float) {}
 void SetGradientColors(int, int32_t, int32_t) {}

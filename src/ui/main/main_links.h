@@ -36,8 +36,6 @@ void GenerateDesign(QWidget* surface, const std::string& text, QWidget* needle, 
 #include "services/language_table.h"
 #include "services/settings_file.h"
 #include "services/window_services.h"
-int32_t ThreadRGB(int slot, bool mapped);
-std::string ThreadLabel(int slot, bool mapped);
 
 // ---- HOOK(rendering) --------------------------------------------------------
 void DrawStitches(QWidget* surface, QWidget* needle, QWidget* ruler0, QWidget* ruler1, float factor);
