@@ -64,7 +64,7 @@ struct ExportState {
 
     // ---- the running writer ----
     std::string ExportFile;     // full path of the file to write
-    int16_t WriterStage = 0;      // 1 deleting, 2 opening, 3 writing, 0 done; kept where a failure happened
+    int16_t WriterStage = 0;    // 1 deleting, 2 opening, 3 writing, 0 done; kept where a failure happened
     int32_t StitchIndex = 0;    // record being written
     float MaxMove = 0;          // longest move in one record, 0.1 mm
     BoundedArray<MoveStep> MoveSteps{0, 0};  // pieces 1..MoveStepCount
@@ -74,7 +74,7 @@ struct ExportState {
 
     // Progress of a running writer (kind, text); the main window points it at
     // its progress tick. Left empty, writers run silently.
-    void (*ProgressTickHook)(int16_t kind, const std::string& text) = nullptr;
+    std::function<void(int16_t kind, const std::string& text)> ProgressTickHook;
 };
 extern ExportState Export;
 

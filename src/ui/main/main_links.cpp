@@ -18,7 +18,6 @@ std::string Translate(int code, const std::string&, const std::string&, const st
     std::string text = FixedWidthNumber(static_cast<int16_t>(code), -4, '0') + "?";
     return pad ? " " + text + " " : text;
 }
-void LoadLanguage() {}
 void FillLanguageList(QWidget*, const std::string&) {}
 
 void ReadSettings() {}
@@ -53,29 +52,13 @@ int ShowErrorMessage(int, QWidget*) {
     return 0;
 }
 
-std::string CleanText(const std::string& text) {
-    // Needed by the typing path itself; the generator's own copy replaces it.
-    std::string t = text;
-    for (;;) {
-        const std::string before = t;
-        while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        while (t.rfind("\r\n", 0) == 0) t.erase(0, 2);
-        while (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
-        if (t == before) break;
-    }
-    return t.substr(0, 85);
-}
 void GenerateDesign(QWidget*, const std::string&, QWidget*, QWidget*, bool keepRecords, int, QWidget*, QWidget*) {
     Engine.Generating = true;
     Engine.KeepGlyphRecords = keepRecords;
     Engine.Generating = false;
 }
 
-void PrivateFont(int, const std::string&) {}
-void ReadContentList(bool, const std::string&, bool, bool) {}
 
-void InitThreadPalette() {}
 int32_t ThreadRGB(int, bool) { return 0; }
 std::string ThreadLabel(int, bool) { return ""; }
 

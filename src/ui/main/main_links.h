@@ -12,7 +12,6 @@
 std::string Translate(int code, const std::string& p1 = "", const std::string& p2 = "",
                       const std::string& p3 = "", const std::string& p4 = "", bool literalAmpersands = false,
                       bool pad = false);
-void LoadLanguage();
 // Fills the list with prefix & name of every "*.lng" of LanguagesFolder.
 void FillLanguageList(QWidget* list, const std::string& prefix);
 
@@ -33,16 +32,16 @@ void PlaySoundNo(int n, bool async);
 int ShowErrorMessage(int code, QWidget* owner);
 
 // ---- HOOK(generation driver): until GenerateDesign and CleanText land ------
-std::string CleanText(const std::string& text);
+#include "engine/generator.h"  // CleanText
 void GenerateDesign(QWidget* surface, const std::string& text, QWidget* needle, QWidget* report, bool keepRecords,
                     int statusCode, QWidget* ruler0, QWidget* ruler1);
 
 // ---- HOOK(private fonts): until PrivateFont and ReadContentList land --------
-void PrivateFont(int mode, const std::string& fontFile);
-void ReadContentList(bool install, const std::string& kind, bool listOnly, bool userList);
+#include "engine/private_fonts.h"
 
 // ---- HOOK(thread palette) ---------------------------------------------------
-void InitThreadPalette();
+#include "engine/thread_palette.h"
+#include "services/language_table.h"
 int32_t ThreadRGB(int slot, bool mapped);
 std::string ThreadLabel(int slot, bool mapped);
 
