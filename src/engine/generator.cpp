@@ -331,6 +331,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     Engine.Generating = true;
     Engine.KeepGlyphRecords = keep;
     FontSurface& textSurface = GeneratorSurface();
+    // The zoom fit divides the picture's size among the design.
     if (surface != nullptr) {
         textSurface.ScaleWidth = surface->Width();
         textSurface.ScaleHeight = surface->Height();

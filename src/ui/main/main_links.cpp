@@ -26,14 +26,6 @@ void PointAtControl(QWidget* control, float, float) {
     if (control) control->setFocus();
 }
 void SetBusyPointer(bool) {}
-int FadeInStep(QWidget*, int) { return 0; }
-std::string SpecialFolder(int id, bool) {
-    QStandardPaths::StandardLocation where = QStandardPaths::TempLocation;
-    if (id == 5) where = QStandardPaths::DocumentsLocation;
-    if (id == 26) where = QStandardPaths::GenericDataLocation;
-    return QStandardPaths::writableLocation(where).toStdString();
-}
-void PlaySoundNo(int, bool) { Pending.SkipNextSound = false; }
 int ShowErrorMessage(int, QWidget*) {
     App.SkipActivate = true;
     return 0;
