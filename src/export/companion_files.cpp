@@ -10,9 +10,6 @@
 #include "services/language_table.h"
 
 namespace {
-// Colour i (1..n) of the export.
-const ThreadColourRecord& ExportedColour(int i) { return Export.ColourTable[Export.ColourMap[i]]; }
-
 bool WriteCompanion(const std::string& path, const std::function<void()>& body) {
     int16_t stage = 0;
     return RunFileWriter(path, stage, body, OutputFile::Mode::Replace);

@@ -73,6 +73,7 @@ class DstRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+    Settings = {};
         Export = {};
         FileFields = {};
         dir = testsupport::MakeTempDir();
@@ -84,6 +85,7 @@ protected:
     }
     void TearDown() override {
         Engine = {};
+    Settings = {};
         Export = {};
     }
     std::string dir;
