@@ -9,6 +9,8 @@
 #include "engine/emission.h"
 #include "platform/font_surface.h"
 #include "platform/surface.h"
+#include "render/preview_renderer.h"
+#include "render/rulers.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -329,6 +331,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     Engine.Generating = true;
     Engine.KeepGlyphRecords = keep;
     FontSurface& textSurface = GeneratorSurface();
+    // The zoom fit divides the picture's size among the design.
     if (surface != nullptr) {
         textSurface.ScaleWidth = surface->Width();
         textSurface.ScaleHeight = surface->Height();
@@ -339,8 +342,10 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         Engine.KeepGlyphRecords = true;
         BuildDezozudud(textSurface, cleaned, 1050);
     }
-    // HOOK(render): DrawRulers(surface, rulerH, rulerV) and
-    // DrawStitches(surface, needle, rulerH, rulerV, 1.0) once they are on main.
+    if (surface != nullptr) {
+        DrawRulers(*surface, rulerH, rulerV);
+        DrawStitches(*surface, needle, rulerH, rulerV, 1.0f);
+    }
     if (report != nullptr) {
         *report = Translate(static_cast<int16_t>(textCode), std::to_string(Engine.StitchCount),
                             std::to_string(Engine.JumpCount), std::to_string(Engine.ColourSequence[0]),

@@ -59,6 +59,8 @@ bool MatchesKind(const std::string& line, const std::string& kind) {
 }  // namespace
 
 void PrivateFont(int mode, const std::string& file) {
+    // An object font without a file (a damaged list entry) has nothing to register.
+    if (mode != 0 && file.empty()) return;
     const std::string log = LogPath();
     switch (mode) {
         case 0: {

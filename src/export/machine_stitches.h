@@ -62,8 +62,7 @@ struct ExportState {
     std::string PatternCopyright;
     std::string PatternComments;
 
-    // ---- the running writer ----
-    std::string ExportFile;     // full path of the file to write
+    // ---- the running writer (it writes Settings.ExportFile, set by the export command) ----
     int16_t WriterStage = 0;    // 1 deleting, 2 opening, 3 writing, 0 done; kept where a failure happened
     int32_t StitchIndex = 0;    // record being written
     float MaxMove = 0;          // longest move in one record, 0.1 mm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/surface.h"
 #include "services/app_globals.h"
 
 GradFillState GradFill;

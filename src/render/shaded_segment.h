@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/gradient_fill.h"
 #include "services/bounded_array.h"
+
+class Surface;
 
 // A colour as the triangle fill takes it: each channel byte x 256.
 struct GradColour {

@@ -38,6 +38,7 @@ protected:
     FontSurface surface;
     void SetUp() override {
         Engine = {};
+        App.DataFolder = testsupport::MakeTempDir();
         surface.ScaleWidth = 9000;
         surface.ScaleHeight = 6000;
     }
@@ -141,8 +142,7 @@ TEST_F(Generator, LinesArePlacedByAdvanceAndLineHeight) {
     EXPECT_EQ(Engine.NeedleStartX, t[3].X / 2);
     EXPECT_EQ(Engine.NeedleStartY, 85);
     EXPECT_EQ(Engine.Glyphs.Upper(), 4);
-    EXPECT_EQ(Engine.ColourSequence.Upper(), 0);
-    EXPECT_EQ(Engine.ColourSequence[0], 0);
+    EXPECT_EQ(Engine.ColourSequence[0], 1);  // every letter in slot 7: one thread
 }
 
 TEST_F(Generator, CentredAndRightAlignedLines) {
@@ -326,6 +326,7 @@ class Generation : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+        App.DataFolder = testsupport::MakeTempDir();
         App.LanguagesFolder = testsupport::ProgramDir() + "/Languages";
         Settings.LanguageName = "English";
         LoadLanguage();
@@ -357,7 +358,8 @@ TEST_F(Generation, EmptyTextGivesAnEmptyStatus) {
     Engine.AutoZoomOn = true;
     GenerateDesign(&preview, " \r\n ", nullptr, &report, false, 0x1006, nullptr, nullptr);
     EXPECT_EQ(Engine.Stitches.Upper(), 0);
-    EXPECT_EQ(report, "0 stitches, 0 jumps, 0 colours, size 0 mm x 0 mm");
+    EXPECT_EQ(report, Translate(0x1006, "0", "0", "0", "0 mm x 0 mm"));
+    EXPECT_NE(report.find("0 mm x 0 mm"), std::string::npos);
     EXPECT_FLOAT_EQ(Engine.ZoomFactor, 1.5f);  // nothing to fit
 }
 

@@ -94,6 +94,8 @@ TEST_F(PrivateFonts, ModeZeroRemovesEverythingInTheLog) {
     PrivateFont(0, "");  // no log: nothing happens
     PrivateFont(2, a);   // no log: removes nothing, writes nothing
     EXPECT_FALSE(LogExists());
+    PrivateFont(1, "");  // no file: nothing to register or log
+    EXPECT_FALSE(LogExists());
 }
 
 TEST_F(PrivateFonts, UserListLineBecomesAContentFont) {

@@ -20,33 +20,12 @@ std::string Translate(int code, const std::string&, const std::string&, const st
 }
 void FillLanguageList(QWidget*, const std::string&) {}
 
-void ReadSettings() {}
-void WriteSettings() {}
 void ApplyFormLook(QWidget*) {}
 void RoundWindowCorners(QWidget*) {}
 void PointAtControl(QWidget* control, float, float) {
     if (control) control->setFocus();
 }
 void SetBusyPointer(bool) {}
-void SubclassWindow(QWidget*, float, float) {}
-int FadeInStep(QWidget*, int) { return 0; }
-void FadeOutStep(QWidget*) {}
-void FadeTick(QWidget*) {}
-void GetWorkAreaTwips(int32_t rect[4]) {
-    QRect r(0, 0, 1024, 768);
-    if (QScreen* s = QGuiApplication::primaryScreen()) r = s->availableGeometry();
-    rect[0] = r.left() * App.TwipsPerPixelX;
-    rect[1] = r.top() * App.TwipsPerPixelY;
-    rect[2] = (r.left() + r.width()) * App.TwipsPerPixelX;
-    rect[3] = (r.top() + r.height()) * App.TwipsPerPixelY;
-}
-std::string SpecialFolder(int id, bool) {
-    QStandardPaths::StandardLocation where = QStandardPaths::TempLocation;
-    if (id == 5) where = QStandardPaths::DocumentsLocation;
-    if (id == 26) where = QStandardPaths::GenericDataLocation;
-    return QStandardPaths::writableLocation(where).toStdString();
-}
-void PlaySoundNo(int, bool) { Pending.SkipNextSound = false; }
 int ShowErrorMessage(int, QWidget*) {
     App.SkipActivate = true;
     return 0;

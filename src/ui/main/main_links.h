@@ -15,20 +15,16 @@ std::string Translate(int code, const std::string& p1 = "", const std::string& p
 // Fills the list with prefix & name of every "*.lng" of LanguagesFolder.
 void FillLanguageList(QWidget* list, const std::string& prefix);
 
-// ---- HOOK(settings, form look, window services, folders, sounds, messages) -
-void ReadSettings();
-void WriteSettings();
+// Landed: the settings file, the main-window services, folders and sounds.
+#include "services/settings_file.h"
+#include "services/system_services.h"
+#include "services/window_services.h"
+
+// ---- HOOK(form look, messages) ---------------------------------------------
 void ApplyFormLook(QWidget* form);
 void RoundWindowCorners(QWidget* window);
 void PointAtControl(QWidget* control, float x, float y);
 void SetBusyPointer(bool on);
-void SubclassWindow(QWidget* window, float minWidth, float minHeight);
-int FadeInStep(QWidget* window, int startLevel);
-void FadeOutStep(QWidget* window);
-void FadeTick(QWidget* window);
-void GetWorkAreaTwips(int32_t rect[4]);
-std::string SpecialFolder(int id, bool shortForm);
-void PlaySoundNo(int n, bool async);
 int ShowErrorMessage(int code, QWidget* owner);
 
 // ---- HOOK(generation driver): until GenerateDesign and CleanText land ------
@@ -42,6 +38,8 @@ void GenerateDesign(QWidget* surface, const std::string& text, QWidget* needle, 
 // ---- HOOK(thread palette) ---------------------------------------------------
 #include "engine/thread_palette.h"
 #include "services/language_table.h"
+#include "services/settings_file.h"
+#include "services/window_services.h"
 
 // ---- HOOK(rendering) --------------------------------------------------------
 void DrawStitches(QWidget* surface, QWidget* needle, QWidget* ruler0, QWidget* ruler1, float factor);
