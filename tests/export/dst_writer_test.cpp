@@ -217,3 +217,26 @@ TEST_F(DstWriter, ProgressTickAfterEveryRecord) {
     ASSERT_TRUE(ExportMachineFile(1, 0));
     EXPECT_EQ(ticks, 3);
 }
+
+TEST_F(DstWriter, ColourChangesFollowTheFirstRecordsColour) {
+    struct Case {
+        std::vector<MachineStitch> list;
+        std::string records;
+    };
+    const Case cases[] = {
+        // Record 1 never changes colour, whatever its number.
+        {{{0, 0, 3, 1}, {0, 0, 3, 1}}, "00 00 83 00 00 83"},
+        // A first colour without stitches: the origin jump, then the change.
+        {{{0, 0, 1, 1}, {0, 0, 2, 1}, {2, 0, 2, 0}}, "00 00 83 00 00 C3 00 00 83 01 00 03"},
+        // A last colour without stitches: its final origin jump follows a change.
+        {{{0, 0, 1, 1}, {2, 0, 1, 0}, {0, 0, 2, 1}}, "00 00 83 01 00 03 00 00 C3 02 00 83"},
+    };
+    Export.PatternColourCount = 3;
+    Export.ColourTable.Redim(0, 3);
+    for (const Case& c : cases) {
+        SetList(c.list);
+        ASSERT_TRUE(ExportMachineFile(1, 0));
+        const std::string file = ReadAll(Settings.ExportFile);
+        EXPECT_EQ(file.substr(512, file.size() - 516), Hex(c.records)) << c.records;
+    }
+}
