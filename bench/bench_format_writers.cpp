@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "services/settings_file.h"
 #include "export/machine_stitches.h"
 #include "export/pattern_file_writer.h"
 #include "services/app_globals.h"
@@ -40,7 +41,7 @@ void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     App.FlossFolder = dir;
-    Export.ExportFile = dir + "/Bench." + ext;
+    Settings.ExportFile = dir + "/Bench." + ext;
     for (auto _ : state) {
         const bool written = code == 0 ? WritePatternFile(2) : ExportMachineFile(code, 0);
         if (!written) state.SkipWithError("the file could not be written");

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/dxf_writer.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ int16_t NearestAcadColour(int16_t colour) {
 
 bool WriteDxfFile() {
     ExportState& e = Export;
-    return RunMachineWriter(e.ExportFile, [&] {
+    return RunMachineWriter(Settings.ExportFile, [&] {
         const float s = DrawingScale;
         const float ew = e.PatternWidth * s;
         const float eh = e.PatternHeight * s;

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/jef_writer.h"
 
 #include <cstdlib>
@@ -66,7 +67,7 @@ int NearestJanomeThread(int32_t colour) {
 
 bool WriteJanomeFile() {
     ExportState& e = Export;
-    return RunMachineWriter(e.ExportFile, [&] {
+    return RunMachineWriter(Settings.ExportFile, [&] {
         PutRepeatedLong(1, 0);  // offset of the stitch data, written at the end
         PutRepeatedLong(1, 10);
         PutRepeatedByte(16, 0);

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/move_writers.h"
 
 #include <cstdlib>
@@ -25,7 +26,7 @@ void MachineMove(int32_t i, int32_t& dx, int32_t& dy) {
 
 bool WriteExpFile() {
     ExportState& e = Export;
-    const bool written = RunMachineWriter(e.ExportFile, [&] {
+    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
         e.MaxMove = 127;
         int currentColour = FirstColour();
         for (e.StitchIndex = 1; e.StitchIndex <= e.MachineStitchCount; ++e.StitchIndex) {
@@ -52,7 +53,7 @@ bool WriteExpFile() {
 
 bool WriteKsmFile() {
     ExportState& e = Export;
-    const bool written = RunMachineWriter(e.ExportFile, [&] {
+    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
         e.MaxMove = 121;
         const int32_t count = e.MachineStitchCount;
         int32_t cursor = 1;
@@ -108,7 +109,7 @@ bool WriteKsmFile() {
 
 bool Write10oFile() {
     ExportState& e = Export;
-    const bool written = RunMachineWriter(e.ExportFile, [&] {
+    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
         e.MaxMove = 127;
         int currentColour = FirstColour();
         bool stitchWritten = false;

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/pattern_file_writer.h"
 
 #include "export/machine_stitches.h"
@@ -41,7 +42,7 @@ void PutColourRecord(const ThreadColourRecord& c) {
 bool WritePatternFile(int16_t mode) {
     ExportState& e = Export;
     if (mode != 2) return false;
-    return RunMachineWriter(e.ExportFile, [&] {
+    return RunMachineWriter(Settings.ExportFile, [&] {
         e.FileVersion = PatternFileVersion;
         e.HeaderSingle = 1.7f;
         PutFieldString("Orvantelle VAV", 0);

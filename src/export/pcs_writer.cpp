@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/pcs_writer.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ PcsSlots AssignPcsSlots() {
 
 bool WritePcsFile() {
     ExportState& e = Export;
-    return RunMachineWriter(e.ExportFile, [&] {
+    return RunMachineWriter(Settings.ExportFile, [&] {
         const PcsSlots slots = AssignPcsSlots();
         PutRepeatedByte(1, 0x32);
         PutRepeatedByte(1, 3);

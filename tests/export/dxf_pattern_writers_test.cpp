@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "export/dxf_writer.h"
@@ -140,11 +141,11 @@ TEST_F(DxfAndPattern, DxfLinesAndText) {
 }
 
 TEST_F(DxfAndPattern, DxfFailureKeepsThePreviousFile) {
-    Export.ExportFile = dir + "/Name.dxf";
-    testsupport::WriteAll(Export.ExportFile, "previous");
+    Settings.ExportFile = dir + "/Name.dxf";
+    testsupport::WriteAll(Settings.ExportFile, "previous");
     SetList({{0, 0, 1, 1}, {0, 0, 9, 1}, {0, 0, 9, 0}});  // colour 9 is not exported
     EXPECT_FALSE(ExportMachineFile(50, 0));
-    EXPECT_EQ(ReadAll(Export.ExportFile), "previous");
+    EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
 }
 
 TEST_F(DxfAndPattern, PatternFileOfOneColour) {
@@ -167,12 +168,12 @@ TEST_F(DxfAndPattern, PatternFileOfOneColour) {
     list.front() = {300, 120, 1, 1};
     list.back() = {-2, 513, 1, 1};
     SetList(list);
-    Export.ExportFile = dir + "/Name.vav";
+    Settings.ExportFile = dir + "/Name.vav";
     ASSERT_TRUE(WritePatternFile(2));
     EXPECT_EQ(Export.WriterStage, 0);
     EXPECT_EQ(Export.FileVersion, 10700);
 
-    const std::string f = ReadAll(Export.ExportFile);
+    const std::string f = ReadAll(Settings.ExportFile);
     std::string header = "Orvantelle VAV" + Hex("CC 29 00 00 63 00 00 00 00 00") + std::string(10, '\0');
     header += Hex("9A 99 D9 3F") + std::string(8, '\0') + Hex("2C 01 78 00 FE 00 FE 00 01 00 FF FF");
     header += Hex("E8 03 00 00 02 00 00 00") + std::string(40, '\0');  // ten empty texts
@@ -194,10 +195,10 @@ TEST_F(DxfAndPattern, PatternFileOfOneColour) {
 
 TEST_F(DxfAndPattern, PatternFileModesAndFailure) {
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
-    Export.ExportFile = dir + "/Name.vav";
+    Settings.ExportFile = dir + "/Name.vav";
     EXPECT_FALSE(WritePatternFile(1));
-    EXPECT_FALSE(std::filesystem::exists(Export.ExportFile));
-    Export.ExportFile = dir + "/missing/Name.vav";
+    EXPECT_FALSE(std::filesystem::exists(Settings.ExportFile));
+    Settings.ExportFile = dir + "/missing/Name.vav";
     EXPECT_FALSE(WritePatternFile(2));
     EXPECT_EQ(Export.WriterStage, 2);
 }

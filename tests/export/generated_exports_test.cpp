@@ -34,9 +34,9 @@ protected:
     }
     std::string HandOff(int format, const std::string& ext) {
         Settings.ExportFormat = format;
-        Export.ExportFile = dir + "/Design." + ext;
+        Settings.ExportFile = dir + "/Design." + ext;
         EXPECT_TRUE(ExportHandOff(true));
-        return testsupport::ReadAll(Export.ExportFile);
+        return testsupport::ReadAll(Settings.ExportFile);
     }
     std::string dir;
 };
@@ -71,10 +71,10 @@ TEST_F(GeneratedExports, ExpAndJefReproduceTheList) {
 
 TEST_F(GeneratedExports, PatternFileHoldsTheShiftedList) {
     Settings.ExportFormat = 8;
-    Export.ExportFile = dir + "/Design.vav";
+    Settings.ExportFile = dir + "/Design.vav";
     ASSERT_TRUE(ExportHandOff(false));
     ASSERT_TRUE(WritePatternFile(2));
-    const std::string f = testsupport::ReadAll(Export.ExportFile);
+    const std::string f = testsupport::ReadAll(Settings.ExportFile);
     InputFile in = InputFile::FromBytes(f);
     in.Seek(14 + 4 + 6 + 4 + 2 + 4 + 4 + 8);
     EXPECT_EQ(in.ReadInt16(), Export.PatternWidth);

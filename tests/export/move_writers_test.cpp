@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/move_writers.h"
 
 #include <gtest/gtest.h>
@@ -121,19 +122,19 @@ TEST_F(MoveWriters, FailuresLeaveThePreviousFileAndNoCompanions) {
         SCOPED_TRACE(ext);
         const std::string sub = dir + "/" + ext;
         std::filesystem::create_directory(sub);
-        Export.ExportFile = sub + "/Name." + ext;
-        WriteAll(Export.ExportFile, "previous");
+        Settings.ExportFile = sub + "/Name." + ext;
+        WriteAll(Settings.ExportFile, "previous");
         SetList({{0, 0, 1, 1}, {20, 0, 1, 0}, {0, 0, 1, 1}});
         Export.ProgressTickHook = [](int16_t, const std::string&) { throw std::runtime_error("disk full"); };
         EXPECT_FALSE(ExportMachineFile(static_cast<int16_t>(code), 0));
         EXPECT_EQ(Export.WriterStage, 3);
-        EXPECT_EQ(ReadAll(Export.ExportFile), "previous");
+        EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(sub)) files += entry.is_regular_file();
         EXPECT_EQ(files, 1);
         Export.ProgressTickHook = nullptr;
 
-        Export.ExportFile = dir + "/missing/Name." + ext;
+        Settings.ExportFile = dir + "/missing/Name." + ext;
         EXPECT_FALSE(ExportMachineFile(static_cast<int16_t>(code), 0));
         EXPECT_EQ(Export.WriterStage, 2);
     }

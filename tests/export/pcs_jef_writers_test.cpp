@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "export/jef_writer.h"
@@ -62,10 +63,10 @@ TEST_F(PcsJef, PcsColourRecordsAndTheCountField) {
     EXPECT_EQ(f.substr(70 + 9 * 40000, 9), Long(1) + Long(0) + Hex("03"));
 
     // More records than the count field holds: no file, the previous one kept.
-    testsupport::WriteAll(Export.ExportFile, "previous");
+    testsupport::WriteAll(Settings.ExportFile, "previous");
     SetList(std::vector<MachineStitch>(65536, MachineStitch{0, 0, 1, 0}));
     EXPECT_FALSE(ExportMachineFile(5, 0));
-    EXPECT_EQ(ReadAll(Export.ExportFile), "previous");
+    EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
 }
 
 TEST_F(PcsJef, PcsBeyondSixteenColoursSharesTheSlots) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "export/machine_stitches.h"
@@ -55,10 +56,10 @@ protected:
     void TearDown() override { Export = {}; }
     // Runs the writer of code on ExportFile Name.ext and gives the file.
     std::string Write(int code, const std::string& ext) {
-        Export.ExportFile = dir + "/Name." + ext;
+        Settings.ExportFile = dir + "/Name." + ext;
         EXPECT_TRUE(ExportMachineFile(static_cast<int16_t>(code), 0));
         EXPECT_EQ(Export.WriterStage, 0);
-        return testsupport::ReadAll(Export.ExportFile);
+        return testsupport::ReadAll(Settings.ExportFile);
     }
     std::string dir;
 };
