@@ -11,6 +11,7 @@
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "platform/event_pump.h"
+#include "platform/surface.h"
 #include "services/app_globals.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_state.h"

@@ -44,7 +44,7 @@ class TypingTest : public MainWindowTest {
 protected:
     MainWindow& Ready() {
         MainWindow& w = Load();
-        Pending.TextAlignment = 1;
+        Engine.TextAlignment = 1;
         Pending.DesignText = "Hello";
         for (TextBox* t : w.Tx) t->SetText("Hello");
         while (Engine.RequestCount) DropRequest();

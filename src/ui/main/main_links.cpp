@@ -12,15 +12,6 @@
 
 PendingState Pending;
 
-std::string Translate(int code, const std::string&, const std::string&, const std::string&, const std::string&,
-                      bool, bool pad) {
-    // The table's answer for a code it does not hold.
-    std::string text = FixedWidthNumber(static_cast<int16_t>(code), -4, '0') + "?";
-    return pad ? " " + text + " " : text;
-}
-void LoadLanguage() {}
-void FillLanguageList(QWidget*, const std::string&) {}
-
 void ReadSettings() {}
 void WriteSettings() {}
 void ApplyFormLook(QWidget*) {}
@@ -53,8 +44,9 @@ int ShowErrorMessage(int, QWidget*) {
     return 0;
 }
 
-std::string CleanText(const std::string& text) {
-    // Needed by the typing path itself; the generator's own copy replaces it.
+// Weak: the generator's own definitions replace these when they are linked in.
+[[gnu::weak]] std::string CleanText(const std::string& text) {
+    // The typing path itself needs the cleaned text.
     std::string t = text;
     for (;;) {
         const std::string before = t;
@@ -66,38 +58,23 @@ std::string CleanText(const std::string& text) {
     }
     return t.substr(0, 85);
 }
-void GenerateDesign(QWidget*, const std::string&, QWidget*, QWidget*, bool keepRecords, int, QWidget*, QWidget*) {
+[[gnu::weak]] void GenerateDesign(Surface*, const std::string&, NeedleShape*, std::string*, bool keep, int, Surface*,
+                                  Surface*) {
     Engine.Generating = true;
-    Engine.KeepGlyphRecords = keepRecords;
+    Engine.KeepGlyphRecords = keep;
     Engine.Generating = false;
 }
-
-void PrivateFont(int, const std::string&) {}
-void ReadContentList(bool, const std::string&, bool, bool) {}
+[[gnu::weak]] void PrivateFont(int, const std::string&) {}
+[[gnu::weak]] void ReadContentList(bool, const std::string&, bool, bool) {}
 
 void InitThreadPalette() {}
 int32_t ThreadRGB(int, bool) { return 0; }
 std::string ThreadLabel(int, bool) { return ""; }
 
-void DrawStitches(QWidget*, QWidget*, QWidget*, QWidget*, float) {}
-void SetGradientColors(int, int32_t, int32_t) {}
-void DrawShadedSegment(QWidget*, float, float, float, float, int, int, int) {}
+void DrawStitches(Surface*, NeedleShape*, Surface*, Surface*, float) {}
 
 void ApplyAngleEffect(int, bool) {}
 void ApplySizeEffect(int, bool) {}
 
 void SaveProject(const std::string&) {}
 int16_t LoadProject(const std::string&) { return 0; }
-
-QWidget* NewPicture(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    return w;
-}
-void SetPictureBackColour(QWidget* picture, int32_t colour) {
-    QPalette pal = picture->palette();
-    pal.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    picture->setPalette(pal);
-}
-
-QWidget* PreviewTarget() { return nullptr; }

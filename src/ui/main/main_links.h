@@ -8,14 +8,6 @@
 #include <QWidget>
 #include <string>
 
-// ---- HOOK(language table): until Translate and LoadLanguage land ----------
-std::string Translate(int code, const std::string& p1 = "", const std::string& p2 = "",
-                      const std::string& p3 = "", const std::string& p4 = "", bool literalAmpersands = false,
-                      bool pad = false);
-void LoadLanguage();
-// Fills the list with prefix & name of every "*.lng" of LanguagesFolder.
-void FillLanguageList(QWidget* list, const std::string& prefix);
-
 // ---- HOOK(settings, form look, window services, folders, sounds, messages) -
 void ReadSettings();
 void WriteSettings();
@@ -32,14 +24,13 @@ std::string SpecialFolder(int id, bool shortForm);
 void PlaySoundNo(int n, bool async);
 int ShowErrorMessage(int code, QWidget* owner);
 
-// ---- HOOK(generation driver): until GenerateDesign and CleanText land ------
-std::string CleanText(const std::string& text);
-void GenerateDesign(QWidget* surface, const std::string& text, QWidget* needle, QWidget* report, bool keepRecords,
-                    int statusCode, QWidget* ruler0, QWidget* ruler1);
+// ---- HOOK(generation driver): GenerateDesign and CleanText of
+// engine/generator.h, defined weakly here until the generator defines them.
+#include "engine/generator.h"
 
-// ---- HOOK(private fonts): until PrivateFont and ReadContentList land --------
-void PrivateFont(int mode, const std::string& fontFile);
-void ReadContentList(bool install, const std::string& kind, bool listOnly, bool userList);
+// ---- HOOK(private fonts): PrivateFont and ReadContentList of
+// engine/private_fonts.h, defined weakly here until the font module defines them.
+#include "engine/private_fonts.h"
 
 // ---- HOOK(thread palette) ---------------------------------------------------
 void InitThreadPalette();
@@ -47,13 +38,8 @@ int32_t ThreadRGB(int slot, bool mapped);
 std::string ThreadLabel(int slot, bool mapped);
 
 // ---- HOOK(rendering) --------------------------------------------------------
-void DrawStitches(QWidget* surface, QWidget* needle, QWidget* ruler0, QWidget* ruler1, float factor);
-void SetGradientColors(int index, int32_t colour1, int32_t colour2);
-void DrawShadedSegment(QWidget* target, float x1, float y1, float x2, float y2, int entry, int halfWidth, int style);
-
-// The picture a dialog registered for its samples (Engine.PreviewPicture once
-// pictures are surfaces).
-QWidget* PreviewTarget();
+class Surface;
+void DrawStitches(Surface* surface, NeedleShape* needle, Surface* ruler0, Surface* ruler1, float factor);
 
 // ---- HOOK(effects) ----------------------------------------------------------
 void ApplyAngleEffect(int kind, bool regenerate);
@@ -68,39 +54,19 @@ int16_t LoadProject(const std::string& path);
 struct PendingState {
     // design text and parameters (lettering engine)
     std::string DesignText;
-    std::string FontName;
-    bool FontBold = false;
-    bool FontItalic = false;
-    int16_t TextAlignment = 1;
-    float LetterHeight = 0.8f;
-    float LineSpacing = 1.0f;
-    float WidthFactor = 1.0f;
     float BorderSize = 1.15f;
-    int16_t AutoScale = 0;
-    float SatinWidth1 = 0, SatinWidth2 = 0;
-    int16_t SatinDensity = 1;
-    float BlanketSize1 = 0, BlanketSize2 = 0;
-    int16_t ApplicationMethod = 1;
-    float MotifSizes[15] = {};
     std::string ShapeFileName;
     int16_t BorderOptions = 0;
-    int16_t BorderColour = 7;
-    std::string GeneratorNotes;
     // display settings (engine, read by the rendering)
     bool ShowJumps = false, ShowBoundingBox = false, AxesShown = false;
     bool ShowNeedle = false, NeedleStatus = false, PauseAtColour = false;
     int16_t StitchDotMode = 0;
     int16_t Effect3D = 0;
     int16_t SimDelay = 0;
-    int16_t RulersMode = 0;
-    int16_t DisplayUnits = 0;
-    float ZoomFactor = 1.0f;
-    bool AutoZoomOn = false;
     float RulerMarkX = 100000, RulerMarkY = 100000;
-    QWidget* TextureControl = nullptr;
+    Surface* TextureControl = nullptr;
     // options of the settings file (services)
-    std::string LanguageName;
-    bool SoundsOn = false, ShowHotKeys = false, ControlFocus = false, AutoCheck = false;
+    bool SoundsOn = false, ControlFocus = false, AutoCheck = false;
     int16_t StartupMode = 0;
     int16_t ZoomIndex = 2;
     int16_t MagGlassFlags = 6;
@@ -119,8 +85,3 @@ struct PendingState {
     int16_t FadeState = 0;
 };
 extern PendingState Pending;
-
-// ---- HOOK(drawing surface): until Surface and SurfaceView land --------------
-// A picture box of the window (preview, magnifier, rulers, swatches).
-QWidget* NewPicture(QWidget* parent);
-void SetPictureBackColour(QWidget* picture, int32_t colour);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QThread>
@@ -17,6 +16,10 @@
 #include "engine/design_model.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
+#include "platform/surface.h"
+#include "services/language_table.h"
+#include "services/settings_file.h"
+#include "services/sorted_list.h"
 #include "platform/single_instance.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -73,8 +76,9 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     setWindowTitle(UntitledMarker);
     FadeInStep(this, 90);
     // The fixed characters and the screen factors are constants of App.
-    // HOOK(language table, update check): XferList = XFerLS, NeedleShape = Ndl,
-    // NeedleLabel = XFerLbl, DownloadLabel = DigestLabel = lbUpd (0x7344, 0x7345).
+    // The scratch list is the language table's own (XferList).
+    // HOOK(needle, update check): NeedleShape = Ndl, NeedleLabel = XFerLbl,
+    // DownloadLabel = DigestLabel = lbUpd (0x7344, 0x7345).
 
     // The folders.
     App.AppFolder = options.AppFolder.empty() ? FromQString(QCoreApplication::applicationDirPath())
@@ -112,21 +116,21 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 
     // The defaults that the settings file may override.
     Pending.ShowJumps = true;
-    Pending.TextAlignment = 1;
+    Engine.TextAlignment = 1;
     Pending.PauseAtColour = true;
     Pending.BorderSize = 1.15f;
     Pending.BorderOptions = 0;
     Pending.ShowNeedle = true;
     Pending.ShowBoundingBox = false;
     Pending.AxesShown = false;
-    Pending.SatinDensity = 1;
-    Pending.LetterHeight = 0.8f;
-    Pending.LineSpacing = 1.0f;
-    Pending.ApplicationMethod = 1;
+    Engine.SatinDensity = 1;
+    Engine.LetterHeight = 0.8f;
+    Engine.LineSpacing = 1.0f;
+    Engine.ApplicationMethod = 1;
     Pending.ZoomIndex = 2;
-    Pending.RulersMode = -1;  // still -1 after reading: the first run
+    Engine.RulersMode = -1;  // still -1 after reading: the first run
     Pending.SimDelay = 75;
-    Pending.LanguageName = "English";
+    Settings.LanguageName = "English";
     Pending.ThemeColour2 = 0xFFC0C0;
     Pending.ThemeColour1 = 0x404000;
     Pending.SoundsOn = true;
@@ -139,30 +143,30 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     ReadSettings();
     LoadLanguage();
     if (Pending.BackTexture) Pending.TextureControl = Texture;
-    Pending.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Pending.ZoomIndex), 0, 8)];
-    if (Pending.RulersMode == -1) {
-        Pending.RulersMode = 1;
+    Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Pending.ZoomIndex), 0, 8)];
+    if (Engine.RulersMode == -1) {
+        Engine.RulersMode = 1;
         // each language names its usual unit; anything else than 0-2 is kept in range
-        Pending.DisplayUnits = static_cast<int16_t>(ClampValue(std::atoi(Translate(0x0FFD).c_str()), 0, 2));
+        Engine.DisplayUnits = static_cast<int16_t>(ClampValue(std::atoi(Translate(0x0FFD).c_str()), 0, 2));
     }
     Engine.Glyphs.Redim(-1, 0);
     Engine.AddedObjects.Redim(0, 0);
     Spd->setValue(Pending.SimDelay);
 
     // The language menu: one entry per language file.
-    FillLanguageList(XFerLS, "");
-    Main.LanguageCount = static_cast<int16_t>(XFerLS->count());
-    for (int i = 0; i < XFerLS->count(); ++i) {
+    FillLanguageList(XferList, "");
+    Main.LanguageCount = static_cast<int16_t>(XferList.ListCount());
+    for (int i = 0; i < XferList.ListCount(); ++i) {
         if (!m_Lang.count(i)) {
             m_Lang[i] = m_LangMenu->addAction(QString());
             m_Lang[i]->setEnabled(false);  // the language change comes with the settings menus
         }
-        const QString name = XFerLS->item(i)->text();
+        const QString name = ToQString(XferList.List(i));
         m_Lang[i]->setText(name);
         m_Lang[i]->setCheckable(true);
-        m_Lang[i]->setChecked(FromQString(name) == Pending.LanguageName);
+        m_Lang[i]->setChecked(FromQString(name) == Settings.LanguageName);
     }
-    XFerLS->clear();
+    XferList.Clear();
 
     // Placement.
     move(TwipsToPx(Pending.WindowLeft), TwipsToPx(Pending.WindowTop));
@@ -212,13 +216,13 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 }
 
 void MainWindow::SelectDesignFont() {
-    int i = FindFace(Fnt, Pending.FontName);
+    int i = FindFace(Fnt, Engine.FontName);
     if (i < 0) {
-        Pending.FontName = "Arial";
-        i = FindFace(Fnt, Pending.FontName);
+        Engine.FontName = "Arial";
+        i = FindFace(Fnt, Engine.FontName);
         if (i < 0) {
             i = ArialStandInIndex(Fnt);
-            if (i >= 0) Pending.FontName = FromQString(Fnt->itemText(i));
+            if (i >= 0) Engine.FontName = FromQString(Fnt->itemText(i));
         }
     }
     if (i < 0) return;
@@ -241,7 +245,7 @@ void MainWindow::Form_Activate() {
     ApplyLook(0);
 
     const int code = (Pending.StartupMode + Main.StartCode) & 31;
-    TextBox* box = Tx[ClampValue(static_cast<int>(Pending.TextAlignment), 0, 2)];
+    TextBox* box = Tx[ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2)];
     if (code == 0) {
         Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
         SelectDesignFont();
@@ -322,7 +326,7 @@ void MainWindow::m_Fil_Click(int index) {
 void MainWindow::ExitCommand() {
     PlaySoundNo(3, false);
     WriteSettings();
-    Pending.RulersMode = 0;
+    Engine.RulersMode = 0;
     ShowMouseCursor(true);
     PrivateFont(0, "");
     ReadContentList(false, "*", false, false);
@@ -361,33 +365,33 @@ void MainWindow::NewProject() {
     Pending.ExportFile.clear();
     Pending.ProjectFile.clear();
     App.Modified = false;
-    Pending.AutoScale = 0;
+    Engine.AutoScale = 0;
     Engine.EffectWord = 0;
     Pending.ShapeFileName.clear();
     Pending.BorderSize = 1.15f;
     Pending.BorderOptions = 0;
-    Pending.BorderColour = 7;
-    Pending.TextAlignment = 1;
-    Pending.FontItalic = false;
-    Pending.FontBold = false;
-    Pending.LetterHeight = 0.8f;
-    Pending.LineSpacing = 1.0f;
-    Pending.WidthFactor = 1.0f;
-    Pending.SatinWidth1 = 1.0f;
-    Pending.SatinWidth2 = 0.4f;
-    Pending.BlanketSize1 = 1.0f;
-    Pending.BlanketSize2 = 0.4f;
-    for (int i = 0; i <= 7; ++i) Pending.MotifSizes[i] = 0.6f;
+    Engine.BorderColour = 7;
+    Engine.TextAlignment = 1;
+    Engine.FontItalic = false;
+    Engine.FontBold = false;
+    Engine.LetterHeight = 0.8f;
+    Engine.LineSpacing = 1.0f;
+    Engine.WidthFactor = 1.0f;
+    Engine.SatinWidth1 = 1.0f;
+    Engine.SatinWidth2 = 0.4f;
+    Engine.BlanketSize1 = 1.0f;
+    Engine.BlanketSize2 = 0.4f;
+    for (int i = 0; i <= 7; ++i) Engine.MotifSizes[i] = 0.6f;
     Pending.ZoomIndex = 2;
-    Pending.ZoomFactor = 1.0f;
+    Engine.ZoomFactor = 1.0f;
 
     App.SettingByCode = true;
-    Pending.FontName = "Arial";
+    Engine.FontName = "Arial";
     int i = FindFace(Fnt, "Arial");
     if (i < 0) i = ArialStandInIndex(Fnt);
     if (i >= 0) {
         Fnt->setCurrentIndex(i);
-        Pending.FontName = FromQString(Fnt->itemText(i));
+        Engine.FontName = FromQString(Fnt->itemText(i));
         Main.CommittedFontIndex = static_cast<int16_t>(i);
     }
     App.SettingByCode = false;
@@ -397,9 +401,9 @@ void MainWindow::NewProject() {
     Engine.AddedObjects.Redim(0, 0);
     Main.NextWordPos = 0;
     Main.NextItemIndex = 0;
-    Pending.TextAlignment = 1;
+    Engine.TextAlignment = 1;
     Pending.DesignText.clear();
-    TextBox* box = Tx[Pending.TextAlignment];
+    TextBox* box = Tx[Engine.TextAlignment];
     box->SetText("");
     RequestRegenerate(false, 0);
     PointAtControl(box, -1, -1);
