@@ -156,7 +156,7 @@ void MainWindow::BuildControls() {
     }
 
     // Slow redraw with its speed bar.
-    sr = NewButton(Client, "   &Slow     redraw", "1004+", 7770, 180, 1095, 675);
+    sr = NewButton(Client, "&Slow\nredraw", "1004+", 7770, 180, 1095, 675);
     Spd = new QScrollBar(Qt::Horizontal, Client);
     Spd->setRange(0, 500);
     PlaceTw(Spd, 7770, 905, 1095, 315);
