@@ -85,7 +85,11 @@ bool MainWindow::Form_Load(const StartOptions& options) {
                                               : options.AppFolder;
     if (App.AppFolder.size() > 1 && App.AppFolder.back() == '/') App.AppFolder.pop_back();
     const bool portable = FileExists(WithBackslash(App.AppFolder) + "OrvantelleLet.$$$");
-    App.DataFolder = portable ? App.AppFolder : WithBackslash(SpecialFolder(26, true)) + "OrvantelleLet";
+    const std::string userData = SpecialFolder(26, true);
+    // A fresh account may not have its data folder yet; without it nothing of
+    // the program's own (settings, user fonts) could be kept.
+    if (!portable && !userData.empty()) QDir().mkpath(PathToQString(userData));
+    App.DataFolder = portable ? App.AppFolder : WithBackslash(userData) + "OrvantelleLet";
     App.SettingsFile = WithBackslash(App.DataFolder) + "OrvantelleLet.cfg";
     App.DocumentsFolder = WithBackslash(SpecialFolder(5, false)) + "Orvantelle Dezozudud";
     App.FlossFolder = WithBackslash(App.AppFolder) + "Floss";
