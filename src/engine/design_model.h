@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/thread_palette.h"
 #include "services/bounded_array.h"
 
 #include <functional>
@@ -158,6 +159,10 @@ struct EngineState {
     RangePoint ObjectRanges[2] = {{100000, 100000}, {-100000, -100000}};  // design box
     int32_t ThumbWidth = 0;        // design size in tenths of a millimetre
     int32_t ThumbHeight = 0;
+    // View options read by the preview renderer.
+    bool ShowJumps = false;
+    int16_t StitchDotMode = 0;     // bits 0-1 mark kind, value / 4 the size
+    bool ShowBoundingBox = false;
 
     // Working values of one generation.
     float Scale = 0;               // millimetres per design unit
@@ -192,22 +197,31 @@ struct EngineState {
     int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
 
     // ---- design finish and measurement ----
+    float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
+    float MeasuredHeight = 0;
 
 
     // ---- border ----
-
+    std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
+    float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
+    int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
 
     // ---- angle and size effects ----
-
+    int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
+    int16_t SizeEffectLevel = 0;
 
     // ---- private fonts ----
     BoundedArray<ContentFont> ContentFonts{0, 0};  // object fonts from 1: program's list, then the user's
 
 
     // ---- thread palette and hand-off ----
-
+    BoundedArray<ThreadColourRecord> ThreadPalette{0, 7};  // entry 0 empty, 1-7 the default threads
 
     // ---- project and design-state files ----
+    std::string DesignText;       // the text as typed, CR LF line breaks
+    std::string DesignAuthor;     // the design's credits
+    std::string DesignCopyright;
+    std::string DesignComments;
 
 };
 extern EngineState Engine;

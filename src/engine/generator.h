@@ -33,5 +33,10 @@ std::string FormatLength(float mm);
 // Index from 1 of the content font named name (blanks trimmed, case-sensitive), 0 when none.
 int16_t FindContentFont(const std::string& name);
 
+// The text surface the main generation works on (created on first use).
+FontSurface& GeneratorSurface();
+// The size part of the status line: width " x " height in the chosen unit.
+std::string StatusLineSize();
+
 // Number of colour slots a colour mode uses (0-12; other values as mode 0).
 int16_t ColourModeSlotCount(int mode);

@@ -58,8 +58,9 @@ public:
     // Points and their types: 6 starts a figure, 2 continues it, 3 closes it.
     int32_t GetPath(std::vector<SurfacePathPoint>& points, std::vector<uint8_t>& types) const;
 
+    struct Impl;  // the loaded face and the open path
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string faceName_;
     float size_ = 0;

@@ -1,6 +1,7 @@
 #include "services/byte_files.h"
 
 #include "services/ansi_text.h"
+#include "services/core_helpers.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -195,12 +196,13 @@ void OutputFile::Seek(int64_t pos) {
 
 // ---- writer frame -------------------------------------------------------------
 
-bool RunFileWriter(const std::string& path, int& stage, const std::function<void()>& body,
+bool RunFileWriter(const std::string& path, int16_t& stage, const std::function<void()>& body,
                    OutputFile::Mode mode) {
     try {
         stage = 1;
         // A replacing write keeps the old file until the new one is complete.
-        if (mode == OutputFile::Mode::Create) ::unlink(NativePath(path).c_str());
+        if (mode == OutputFile::Mode::Create && FileExists(path) && ::unlink(NativePath(path).c_str()) != 0)
+            throw FileWriteError("cannot delete the old file");
         stage = 2;
         OutFile.Open(path, mode);
         stage = 3;

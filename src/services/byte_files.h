@@ -113,10 +113,11 @@ private:
 // The one open output file of the binary field writers.
 extern OutputFile OutFile;
 
-// Runs a writer through its stages: stage = 1 and an existing path deleted;
+// Runs a writer through its stages: stage = 1 and an existing file deleted
+// (Mode::Create only; FileExists sets LastTestedFile);
 // stage = 2 and OutFile opened on path; stage = 3 and body() writes through
 // OutFile; then the file is closed and stage = 0. Any error (thrown by body or
 // by the file) closes OutFile when it is open and leaves stage where it
 // happened; the result says whether the file was written whole.
-bool RunFileWriter(const std::string& path, int& stage, const std::function<void()>& body,
+bool RunFileWriter(const std::string& path, int16_t& stage, const std::function<void()>& body,
                    OutputFile::Mode mode = OutputFile::Mode::Create);

@@ -218,7 +218,8 @@ void FillLanguageList(SortedTextList& list, const std::string& prefix) {
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
         const std::string name = Utf8ToAnsi(e->d_name);
-        if (name.size() < 5 || LowerText(name.substr(name.size() - 4)) != ".lng") continue;
+        // Hidden files (a leading dot) are not offered, as a normal-file listing would not.
+        if (name.size() < 5 || name[0] == '.' || LowerText(name.substr(name.size() - 4)) != ".lng") continue;
         struct stat st {};
         if (::stat(NativePath(folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         list.AddItem(prefix + FileNamePart(4, name));

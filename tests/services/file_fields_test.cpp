@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/test_support.h"
 #include "services/core_helpers.h"
 #include "services/sorted_list.h"
@@ -20,7 +23,7 @@ std::vector<string> AllLines(const string& bytes) {
 // Writes through the one output file and gives back the bytes written.
 string Written(const std::function<void()>& body) {
     const string path = testsupport::MakeTempDir() + "/out.bin";
-    int stage = -1;
+    int16_t stage = -1;
     EXPECT_TRUE(RunFileWriter(path, stage, body));
     EXPECT_EQ(stage, 0);
     return testsupport::ReadAll(path);
@@ -170,7 +173,7 @@ TEST(FieldWriters, FieldStringPrefixes) {
 
 TEST(FieldWriters, TooLongForThePrefixIsRefused) {
     const string path = testsupport::MakeTempDir() + "/long.bin";
-    int stage = -1;
+    int16_t stage = -1;
     EXPECT_FALSE(RunFileWriter(path, stage, [] {
         PutRepeatedByte(1, 9);
         PutFieldString(string(256, 'x'), 1);
@@ -185,7 +188,7 @@ TEST(FieldWriters, TooLongForThePrefixIsRefused) {
 
 TEST(FileWriterFrame, StagesAndOpenFailure) {
     const string dir = testsupport::MakeTempDir();
-    int stage = -1;
+    int16_t stage = -1;
     EXPECT_FALSE(RunFileWriter(dir + "/missing/x.bin", stage, [] { PutRepeatedByte(1, 1); }));
     EXPECT_EQ(stage, 2);
     EXPECT_FALSE(OutFile.IsOpen());
@@ -199,7 +202,7 @@ TEST(FileWriterFrame, ReplacingKeepsTheOldFileOnFailure) {
     const string dir = testsupport::MakeTempDir();
     const string path = dir + "/keep.ovn";
     testsupport::WriteAll(path, "old");
-    int stage = -1;
+    int16_t stage = -1;
     EXPECT_FALSE(RunFileWriter(
         path, stage, [] { PutRepeatedByte(5, 'n'); throw FileWriteError("disk full"); }, OutputFile::Mode::Replace));
     EXPECT_EQ(testsupport::ReadAll(path), "old");
@@ -322,4 +325,14 @@ TEST(FieldReaders, RandomBytesNeverReadOutsideTheFile) {
             }
         }
     }
+}
+
+TEST(FileWriterFrame, UndeletableOldFileFailsAtStageOne) {
+    // Files of /proc exist and can be read, but nobody (root included) can delete them.
+    const string path = "/proc/self/status";
+    ASSERT_TRUE(FileExists(path));
+    int16_t stage = -1;
+    EXPECT_FALSE(RunFileWriter(path, stage, [] { PutRepeatedByte(1, 1); }));
+    EXPECT_EQ(stage, 1);
+    EXPECT_FALSE(OutFile.IsOpen());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <cstring>
 
 #include "common/test_support.h"
@@ -255,6 +256,8 @@ TEST_F(LanguageTest, FillLanguageList) {
     testsupport::WriteAll(App.LanguagesFolder + "/Upper.LNG", "");
     testsupport::WriteAll(App.LanguagesFolder + "/notes.txt", "");
     testsupport::WriteAll(App.LanguagesFolder + "/.lng", "");
+    testsupport::WriteAll(App.LanguagesFolder + "/.hidden.lng", "");
+    QDir().mkdir(QString::fromStdString(App.LanguagesFolder + "/Folder.lng"));
     SortedTextList list;
     list.AddItem("left over");
     FillLanguageList(list, "> ");

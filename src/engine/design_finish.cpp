@@ -1,0 +1,139 @@
+#include "engine/design_finish.h"
+
+#include <cmath>
+
+#include "engine/border.h"
+#include "engine/design_model.h"
+#include "engine/emission.h"
+#include "services/app_globals.h"
+#include "services/core_helpers.h"
+
+namespace {
+
+int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// Tenths of a millimetre per design unit: a unit is LetterHeight x twips-per-pixel
+// twips, and 1440 twips are 254 tenths of a millimetre.
+double TenthsPerUnit(int twipsPerPixel) {
+    return static_cast<double>(Engine.LetterHeight) * twipsPerPixel * 254 / 1440;
+}
+
+}  // namespace
+
+void MeasureThumb() {
+    const auto& r = Engine.ObjectRanges;
+    Engine.MeasuredWidth = static_cast<float>(TenthsPerUnit(App.TwipsPerPixelX) * (r[1].X - r[0].X));
+    Engine.MeasuredHeight = static_cast<float>(TenthsPerUnit(App.TwipsPerPixelY) * (r[1].Y - r[0].Y));
+    Engine.ThumbWidth = static_cast<int32_t>(std::floor(Engine.MeasuredWidth + 0.5));
+    Engine.ThumbHeight = static_cast<int32_t>(std::floor(Engine.MeasuredHeight + 0.5));
+}
+
+void MeasureDesign(bool doX, bool doY) {
+    auto& r = Engine.ObjectRanges;
+    const auto& st = Engine.Stitches;
+    const int32_t inUse = st.Upper();  // the spare or closing record is left out
+    if (doX) {
+        r[0].X = 100000;
+        r[1].X = -100000;
+    }
+    if (doY) {
+        r[0].Y = 100000;
+        r[1].Y = -100000;
+    }
+    for (int32_t i = 0; i < inUse; ++i) {
+        const DesignStitch& s = st[i];
+        if (doX) {
+            r[0].X = RoundHalfEven(MinOf(static_cast<float>(r[0].X), s.X));
+            r[1].X = RoundHalfEven(MaxOf(static_cast<float>(r[1].X), s.X));
+        }
+        if (doY) {
+            r[0].Y = RoundHalfEven(MinOf(static_cast<float>(r[0].Y), s.Y));
+            r[1].Y = RoundHalfEven(MaxOf(static_cast<float>(r[1].Y), s.Y));
+        }
+    }
+    // Without a record there is no extent; the empty-box markers would give a
+    // negative size.
+    if (inUse < 1) {
+        if (doX) r[0].X = r[1].X = 0;
+        if (doY) r[0].Y = r[1].Y = 0;
+    }
+    if (doX) Engine.ThumbWidth = RoundHalfEven(TenthsPerUnit(App.TwipsPerPixelX) * (r[1].X - r[0].X));
+    if (doY) Engine.ThumbHeight = RoundHalfEven(TenthsPerUnit(App.TwipsPerPixelY) * (r[1].Y - r[0].Y));
+}
+
+void FinishDesign() {
+    auto& r = Engine.ObjectRanges;
+    auto& st = Engine.Stitches;
+
+    if (st.Upper() == 0) {
+        r[0] = {0, 0};
+        r[1] = {0, 0};
+        Engine.ThumbWidth = 0;
+        Engine.ThumbHeight = 0;
+        Engine.MeasuredWidth = 0;
+        Engine.MeasuredHeight = 0;
+        return;
+    }
+
+    // Centre the design box on the origin.
+    const int32_t cx = RoundHalfEven(0.5 * (static_cast<double>(r[0].X) + r[1].X));
+    const int32_t cy = RoundHalfEven(0.5 * (static_cast<double>(r[0].Y) + r[1].Y));
+    r[0].X -= cx;
+    r[1].X -= cx;
+    r[0].Y -= cy;
+    r[1].Y -= cy;
+    const int32_t inUse = st.Upper();
+    for (int32_t i = 0; i < inUse; ++i) {
+        DesignStitch& s = st[i];
+        s.X = static_cast<float>(static_cast<double>(s.X) - cx);
+        s.Y = static_cast<float>(static_cast<double>(s.Y) - cy);
+    }
+    const int last = MinOf(Engine.GlyphTable.Upper(), Engine.Glyphs.Upper());
+    for (int i = 1; i <= last; ++i) {
+        GlyphRec& rec = Engine.Glyphs[i];
+        // An empty box keeps its markers, so it still reads as "no stitches".
+        if (rec.Character == ' ' || rec.Box[0] > rec.Box[2]) continue;
+        rec.Box[0] -= cx;
+        rec.Box[2] -= cx;
+        rec.Box[1] -= cy;
+        rec.Box[3] -= cy;
+    }
+
+    // The border, in a colour entry of its own.
+    if (Engine.ShapeFileName.empty()) {
+        Engine.Glyphs[-1].PartCount[0] = 0;
+    } else {
+        OpenColourEntry(Engine.BorderColour);
+        int16_t entry = Engine.CurrentEntry;
+        EmitBorder(entry);
+        MeasureDesign(true, true);
+    }
+
+    // The closing jump fills the spare record: back to the middle of the
+    // lettering (inside the border when there is one), in the last colour.
+    const int32_t top = st.Upper();
+    DesignStitch& closing = st[top];
+    if (!Engine.ShapeFileName.empty()) {
+        const int32_t* b = Engine.Glyphs[-1].Box;
+        closing.X = static_cast<float>(0.5 * (static_cast<double>(b[0]) + b[2]));
+        closing.Y = static_cast<float>(0.5 * (static_cast<double>(b[1]) + b[3]));
+    } else {
+        closing.X = static_cast<float>(0.5 * (static_cast<double>(r[0].X) + r[1].X));
+        closing.Y = static_cast<float>(0.5 * (static_cast<double>(r[0].Y) + r[1].Y));
+    }
+    closing.Kind = 1;
+    closing.ColourSlot = st[top - 1].ColourSlot;
+
+    MeasureThumb();
+
+    // Automatic scaling: the letter height that gives the chosen size; the
+    // generator is run again with it.
+    if (Engine.AutoScale != 0) {
+        const double target = Engine.AutoScale * (Engine.DisplayUnits == 0 ? 250.0 : 254.0);
+        const float larger = MaxOf(Engine.MeasuredWidth, Engine.MeasuredHeight);
+        if (larger > 0) {
+            Engine.LetterHeight = static_cast<float>(Engine.LetterHeight * target / larger);
+            MeasureThumb();
+        }
+    }
+}

@@ -1,0 +1,161 @@
+#include "export/machine_stitches.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "export/dst_writer.h"
+#include "services/byte_files.h"
+#include "services/core_helpers.h"
+
+ExportState Export;
+
+namespace {
+constexpr int LockOffset = 3;  // x offset of the odd records of a lock block, 0.05 mm
+
+bool FitsInt16(double v) { return v >= -32768.0 && v <= 32767.0; }
+
+void AppendRecord(const MachineStitch& rec) {
+    Export.MachineStitches.Items().push_back(rec);
+    Export.MachineStitchCount++;
+}
+
+// Six records at the position and colour of at, the odd ones LockOffset to the right.
+void AppendLockBlock(MachineStitch at) {
+    for (int k = 1; k <= 6; ++k) {
+        MachineStitch rec = at;
+        const bool odd = (k % 2) == 1;
+        rec.X = static_cast<int16_t>(at.X + (odd ? LockOffset : 0));
+        rec.Flag = odd ? FlagLockOdd : FlagLockEven;
+        AppendRecord(rec);
+    }
+}
+}  // namespace
+
+bool AddMachineStitch(double x, double y) {
+    ExportState& e = Export;
+    const double scaledX = std::nearbyint(x * e.StitchScale);
+    const double scaledY = std::nearbyint(y * e.StitchScale);
+    if (!FitsInt16(scaledX) || !FitsInt16(scaledY)) return false;
+    if (e.CurrentColour < 0 || e.CurrentColour > 255) return false;
+
+    // Keep the list contiguous: the count and the array's upper bound agree.
+    if (e.MachineStitches.Upper() != e.MachineStitchCount) e.MachineStitches.RedimPreserve(e.MachineStitchCount);
+
+    bool boundary = false;
+    MachineStitch last;
+    if (e.MachineStitchCount >= 2) {
+        last = e.MachineStitches[e.MachineStitchCount];
+        const bool jumpEnds = last.Flag == FlagJump && !e.JumpFlag;
+        const bool jumpStarts = last.Flag == FlagStitch && e.JumpFlag;
+        boundary = jumpEnds || jumpStarts || e.CurrentColour != e.LastColour;
+    }
+    const bool opensColour = e.CurrentColour != e.LastColour && !e.JumpFlag;
+    // A lock block steps to the right of its point; that step must fit as well.
+    if (boundary && last.X + LockOffset > 32767) return false;
+    if (opensColour && scaledX + LockOffset > 32767) return false;
+
+    if (boundary) {
+        if (e.DstTrimPairs) {
+            MachineStitch trim = last;
+            trim.Flag = FlagTrimFirst;
+            AppendRecord(trim);
+            trim.Flag = FlagTrimSecond;
+            AppendRecord(trim);
+        }
+        AppendLockBlock(e.MachineStitches[e.MachineStitchCount]);
+    }
+
+    MachineStitch point;
+    point.X = static_cast<int16_t>(scaledX);
+    point.Y = static_cast<int16_t>(scaledY);
+    point.Colour = static_cast<uint8_t>(e.CurrentColour);
+    point.Flag = e.JumpFlag ? FlagJump : FlagStitch;
+    AppendRecord(point);
+
+    if (opensColour) {
+        AppendLockBlock(point);
+        e.LastColour = e.CurrentColour;
+    }
+    e.JumpFlag = false;
+    return true;
+}
+
+bool ExportMachineFile(int16_t code, int16_t option) {
+    ExportState& e = Export;
+    e.CurrentColour = e.PatternColourCount;
+    e.ColourMap.Redim(0, MaxOf(0, static_cast<int>(e.PatternColourCount)));
+    for (int i = 0; i <= e.ColourMap.Upper(); ++i) e.ColourMap[i] = static_cast<int16_t>(i);
+
+    switch (code) {
+    case 1: return WriteDstFile();
+    default: return false;  // no writer for this format in this build
+    }
+}
+
+void RecordMove(int32_t i, int32_t& dx, int32_t& dy) {
+    if (i <= 1) {
+        dx = 0;
+        dy = 0;
+        return;
+    }
+    const MachineStitch& cur = Export.MachineStitches[i];
+    const MachineStitch& prev = Export.MachineStitches[i - 1];
+    // Halved differences of the stored positions, truncated toward zero, so the
+    // odd steps of a lock block never add up.
+    dx = (cur.X - prev.X) / 2;
+    dy = (cur.Y - prev.Y) / 2;
+}
+
+void SplitLongMove(int32_t dx, int32_t dy) {
+    ExportState& e = Export;
+    const double maxMove = e.MaxMove;
+    const int32_t whole = static_cast<int32_t>(maxMove);
+    // Each round cuts one piece of exactly MaxMove on the major axis off the
+    // front of what is left; the rest is split the same way.
+    for (;;) {
+        if (IsBetween(dx, -maxMove, maxMove) && IsBetween(dy, -maxMove, maxMove)) {
+            e.MoveStepCount++;
+            e.MoveSteps.RedimPreserve(e.MoveStepCount);
+            e.MoveSteps[e.MoveStepCount] = MoveStep{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+            return;
+        }
+        const int32_t sx = (dx > 0) - (dx < 0);
+        const int32_t sy = (dy > 0) - (dy < 0);
+        const int32_t ax = std::abs(dx);
+        const int32_t ay = std::abs(dy);
+        if (ax > ay) {
+            const auto t = static_cast<int32_t>(std::nearbyint(ay * maxMove / ax));
+            SplitLongMove(sx * whole, t * sy);
+            dx = (ax - whole) * sx;
+            dy = (ay - t) * sy;
+        } else {
+            const auto t = static_cast<int32_t>(std::nearbyint(ax * maxMove / ay));
+            SplitLongMove(t * sx, sy * whole);
+            dx = (ax - t) * sx;
+            dy = (ay - whole) * sy;
+        }
+    }
+}
+
+void TrackStitchExtents(int32_t dx, int32_t dy) {
+    ExportState& e = Export;
+    e.PosX += dx;
+    if (e.PosX < e.MinX) e.MinX = e.PosX;
+    if (e.PosX > e.MaxX) e.MaxX = e.PosX;
+    e.PosY += dy;
+    if (e.PosY < e.MinY) e.MinY = e.PosY;
+    if (e.PosY > e.MaxY) e.MaxY = e.PosY;
+}
+
+void ResetStitchExtents() {
+    Export.MinX = Export.MinY = 16777216;
+    Export.MaxX = Export.MaxY = Export.PosX = Export.PosY = 0;
+}
+
+void WriterProgressTick() {
+    if (Export.ProgressTickHook) Export.ProgressTickHook(90, "");
+}
+
+bool RunMachineWriter(const std::string& path, const std::function<void()>& body) {
+    return RunFileWriter(path, Export.WriterStage, body, OutputFile::Mode::Replace);
+}

@@ -1,0 +1,99 @@
+#include "platform/font_resources.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <map>
+
+#include "platform/qt_text.h"
+
+namespace {
+
+struct FontFileRecord {
+    int qtId = -1;      // Qt's registration, kept while the process runs
+    int registrations = 0;
+};
+
+struct Registry {
+    std::map<std::string, FontFileRecord> files;
+    std::map<std::string, std::vector<std::string>> families;  // per file, read once
+    unsigned generation = 1;
+};
+
+Registry& Reg() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+std::vector<std::string> FontFileFamilies(const std::string& path) {
+    auto& reg = Reg();
+    auto it = reg.families.find(path);
+    if (it != reg.families.end()) return it->second;
+    std::vector<std::string> names;
+    QRawFont raw(PathToQString(path), 12);
+    if (raw.isValid() && !raw.familyName().isEmpty()) names.push_back(FromQString(raw.familyName()));
+    reg.families[path] = names;
+    return names;
+}
+
+bool RegisterFontFile(const std::string& path) {
+    if (path.empty() || !QFileInfo(PathToQString(path)).isFile()) return false;
+    auto& reg = Reg();
+    FontFileRecord& rec = reg.files[path];
+    if (rec.qtId < 0) {
+        rec.qtId = QFontDatabase::addApplicationFont(PathToQString(path));
+        if (rec.qtId < 0) {
+            if (rec.registrations == 0) reg.files.erase(path);
+            return false;
+        }
+    }
+    if (FontFileFamilies(path).empty()) return false;
+    rec.registrations++;
+    reg.generation++;
+    return true;
+}
+
+bool UnregisterFontFile(const std::string& path) {
+    auto& reg = Reg();
+    auto it = reg.files.find(path);
+    if (it == reg.files.end() || it->second.registrations == 0) return false;
+    // Qt's registration stays cached for the next use of the same file; the
+    // font is no longer found by its face name through PrivateFontFilesOf.
+    it->second.registrations--;
+    reg.generation++;
+    return true;
+}
+
+int FontFileRegistrations(const std::string& path) {
+    auto& reg = Reg();
+    auto it = reg.files.find(path);
+    return it == reg.files.end() ? 0 : it->second.registrations;
+}
+
+std::vector<std::string> PrivateFontFilesOf(const std::string& familyName) {
+    std::vector<std::string> found;
+    const QString wanted = ToQString(familyName).trimmed();
+    for (const auto& [path, rec] : Reg().files) {
+        if (rec.registrations < 1) continue;
+        for (const std::string& family : FontFileFamilies(path)) {
+            if (ToQString(family).compare(wanted, Qt::CaseInsensitive) == 0) {
+                found.push_back(path);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+unsigned PrivateFontGeneration() { return Reg().generation; }
+
+void ReleaseAllFontFiles() {
+    auto& reg = Reg();
+    for (auto& [path, rec] : reg.files) {
+        if (rec.qtId >= 0) QFontDatabase::removeApplicationFont(rec.qtId);
+    }
+    reg.files.clear();
+    reg.generation++;
+}

@@ -1,0 +1,260 @@
+#include "platform/font_surface.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRawFont>
+#include <QtEndian>
+#include <cmath>
+#include <map>
+
+#include "platform/font_resources.h"
+#include "platform/qt_text.h"
+#include "services/ansi_text.h"
+
+namespace {
+
+// A point is 1/72 inch; the screen has 96 pixels and 1440 twips per inch.
+constexpr double PixelsPerPoint = 96.0 / 72.0;
+constexpr double TwipsPerPixel = 1440.0 / 96.0;
+
+// Fonts loaded from a file, kept per file and pixel size.
+QRawFont LoadFontFile(const std::string& path, double pixelSize) {
+    static std::map<std::pair<std::string, double>, QRawFont> cache;
+    auto key = std::make_pair(path, pixelSize);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    QRawFont raw(PathToQString(path), pixelSize);
+    cache[key] = raw;
+    return raw;
+}
+
+bool IsBoldFace(const QRawFont& raw) { return raw.weight() >= QFont::DemiBold; }
+bool IsItalicFace(const QRawFont& raw) { return raw.style() != QFont::StyleNormal; }
+
+// True when the face's character map is the symbol encoding (platform 3, encoding 0).
+bool HasSymbolCmap(const QRawFont& raw) {
+    const QByteArray cmap = raw.fontTable("cmap");
+    if (cmap.size() < 4) return false;
+    const auto* d = reinterpret_cast<const uchar*>(cmap.constData());
+    const int count = qFromBigEndian<quint16>(d + 2);
+    bool symbol = false, unicode = false;
+    for (int i = 0; i < count && 4 + i * 8 + 8 <= cmap.size(); ++i) {
+        const int platform = qFromBigEndian<quint16>(d + 4 + i * 8);
+        const int encoding = qFromBigEndian<quint16>(d + 6 + i * 8);
+        if (platform == 3 && encoding == 0) symbol = true;
+        if ((platform == 3 && (encoding == 1 || encoding == 10)) || platform == 0) unicode = true;
+    }
+    return symbol && !unicode;
+}
+
+}  // namespace
+
+struct FontSurface::Impl {
+    // The face in use and what it was resolved from.
+    QRawFont raw;
+    bool resolved = false;
+    unsigned resolvedGeneration = 0;
+    bool symbol = false;
+    int ascent = 0;   // whole pixels, as the cell metrics give them
+    int descent = 0;
+    int glyphOf[256];
+    int advanceOf[256];
+
+    QPainterPath path;
+    bool flattened = false;
+    std::vector<SurfacePathPoint> points;
+    std::vector<uint8_t> types;
+
+    void Invalidate() { resolved = false; }
+};
+
+FontSurface::FontSurface() : impl_(std::make_unique<Impl>()) {}
+FontSurface::~FontSurface() = default;
+
+void FontSurface::SetFont(const std::string& faceName, float size, bool italic, bool bold) {
+    faceName_ = faceName;
+    size_ = size;
+    italic_ = italic;
+    bold_ = bold;
+    impl_->Invalidate();
+}
+
+void FontSurface::SetFontName(const std::string& faceName) {
+    faceName_ = faceName;
+    impl_->Invalidate();
+}
+
+void FontSurface::SetFontSize(float size) {
+    size_ = size;
+    impl_->Invalidate();
+}
+
+namespace {
+
+void Resolve(FontSurface::Impl& s, const std::string& faceName, float size, bool italic, bool bold) {
+    if (s.resolved && s.resolvedGeneration == PrivateFontGeneration()) return;
+    const double pixelSize = std::round((size > 0 ? size : 8.0f) * PixelsPerPoint);
+    QRawFont raw;
+    // Privately registered fonts first: a face the program brings along wins.
+    const std::vector<std::string> files = PrivateFontFilesOf(faceName);
+    int bestScore = -1;
+    for (const std::string& file : files) {
+        QRawFont candidate = LoadFontFile(file, pixelSize);
+        if (!candidate.isValid()) continue;
+        const int score = (IsBoldFace(candidate) == bold ? 2 : 0) + (IsItalicFace(candidate) == italic ? 1 : 0);
+        if (score > bestScore) {
+            bestScore = score;
+            raw = candidate;
+        }
+    }
+    if (!raw.isValid()) {
+        QFont font(ToQString(faceName));
+        font.setPixelSize(static_cast<int>(pixelSize));
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        raw = QRawFont::fromFont(font);
+    }
+    s.raw = raw;
+    s.resolved = true;
+    s.resolvedGeneration = PrivateFontGeneration();
+    s.symbol = raw.isValid() && HasSymbolCmap(raw);
+    for (int i = 0; i < 256; ++i) s.glyphOf[i] = -1, s.advanceOf[i] = -1;
+    s.ascent = s.descent = 0;
+    if (!raw.isValid()) return;
+    // The cell metrics come from the face's Windows ascent and descent, where it has them.
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const double em = raw.unitsPerEm() > 0 ? raw.unitsPerEm() : 1000.0;
+    if (os2.size() >= 78) {
+        const auto* d = reinterpret_cast<const uchar*>(os2.constData());
+        const int winAscent = qFromBigEndian<quint16>(d + 74);
+        const int winDescent = qFromBigEndian<quint16>(d + 76);
+        s.ascent = static_cast<int>(std::lround(winAscent * pixelSize / em));
+        s.descent = static_cast<int>(std::lround(winDescent * pixelSize / em));
+    }
+    if (s.ascent + s.descent <= 0) {
+        s.ascent = static_cast<int>(std::lround(raw.ascent()));
+        s.descent = static_cast<int>(std::lround(raw.descent()));
+    }
+}
+
+int GlyphIndex(FontSurface::Impl& s, unsigned char code) {
+    if (s.glyphOf[code] >= 0) return s.glyphOf[code];
+    int glyph = 0;
+    auto lookup = [&](char32_t ucs) -> int {
+        const QString text = QString::fromUcs4(&ucs, 1);
+        const QList<quint32> indexes = s.raw.glyphIndexesForString(text);
+        return indexes.size() == 1 ? static_cast<int>(indexes[0]) : 0;
+    };
+    if (s.symbol) {
+        glyph = lookup(0xF000 + code);
+        if (glyph == 0) glyph = lookup(code);
+    } else {
+        const QString text = ToQString(std::string(1, static_cast<char>(code)));
+        if (text.size() == 1) glyph = lookup(text.at(0).unicode());
+    }
+    s.glyphOf[code] = glyph;
+    return glyph;
+}
+
+int Advance(FontSurface::Impl& s, unsigned char code) {
+    if (s.advanceOf[code] >= 0) return s.advanceOf[code];
+    // A missing character advances by the face's missing-glyph box.
+    const QList<quint32> glyphs{static_cast<quint32>(GlyphIndex(s, code))};
+    const QList<QPointF> advances = s.raw.advancesForGlyphIndexes(glyphs);
+    const int advance = advances.isEmpty() ? 0 : static_cast<int>(std::lround(advances[0].x()));
+    s.advanceOf[code] = advance < 0 ? 0 : advance;
+    return s.advanceOf[code];
+}
+
+}  // namespace
+
+std::string FontSurface::ResolvedFamily() {
+    Resolve(*impl_, faceName_, size_, italic_, bold_);
+    return impl_->raw.isValid() ? FromQString(impl_->raw.familyName()) : std::string();
+}
+
+bool FontSurface::HasGlyph(unsigned char code) {
+    Resolve(*impl_, faceName_, size_, italic_, bold_);
+    return impl_->raw.isValid() && GlyphIndex(*impl_, code) != 0;
+}
+
+float FontSurface::TextWidth(const std::string& text) {
+    Resolve(*impl_, faceName_, size_, italic_, bold_);
+    if (!impl_->raw.isValid()) return 0;
+    int64_t pixels = 0;
+    for (unsigned char c : text) pixels += Advance(*impl_, c);
+    return static_cast<float>(pixels * TwipsPerPixel);
+}
+
+float FontSurface::TextHeight(const std::string&) {
+    Resolve(*impl_, faceName_, size_, italic_, bold_);
+    return static_cast<float>((impl_->ascent + impl_->descent) * TwipsPerPixel);
+}
+
+void FontSurface::BeginPath() {
+    impl_->path = QPainterPath();
+    impl_->flattened = false;
+    impl_->points.clear();
+    impl_->types.clear();
+}
+
+void FontSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
+    Resolve(*impl_, faceName_, size_, italic_, bold_);
+    if (!impl_->raw.isValid()) return;
+    int32_t penX = x;
+    const int32_t baseline = y + impl_->ascent;
+    for (unsigned char c : text) {
+        const int glyph = GlyphIndex(*impl_, c);
+        if (glyph != 0) {
+            QPainterPath outline = impl_->raw.pathForGlyph(static_cast<quint32>(glyph));
+            impl_->path.addPath(outline.translated(penX, baseline));
+        }
+        penX += Advance(*impl_, c);
+    }
+}
+
+void FontSurface::EndPath() {}
+
+void FontSurface::FlattenPath() {
+    impl_->points.clear();
+    impl_->types.clear();
+    for (const QPolygonF& polygon : impl_->path.toSubpathPolygons()) {
+        std::vector<SurfacePathPoint> figure;
+        for (const QPointF& p : polygon) {
+            SurfacePathPoint q{static_cast<int32_t>(std::nearbyint(p.x())), static_cast<int32_t>(std::nearbyint(p.y()))};
+            if (figure.empty() || !(figure.back() == q)) figure.push_back(q);
+        }
+        while (figure.size() > 1 && figure.back() == figure.front()) figure.pop_back();
+        // A figure needs a segment; a lone point is no outline.
+        if (figure.size() < 2) continue;
+        figure.push_back(figure.front());
+        for (size_t i = 0; i < figure.size(); ++i) {
+            impl_->points.push_back(figure[i]);
+            impl_->types.push_back(i == 0 ? 6 : (i + 1 == figure.size() ? 3 : 2));
+        }
+    }
+    impl_->flattened = true;
+}
+
+int32_t FontSurface::PathPointCount() const {
+    if (impl_->flattened) return static_cast<int32_t>(impl_->points.size());
+    return static_cast<int32_t>(impl_->path.elementCount());
+}
+
+int32_t FontSurface::GetPath(std::vector<SurfacePathPoint>& points, std::vector<uint8_t>& types) const {
+    if (!impl_->flattened) {
+        points.clear();
+        types.clear();
+        for (int i = 0; i < impl_->path.elementCount(); ++i) {
+            const QPainterPath::Element e = impl_->path.elementAt(i);
+            points.push_back({static_cast<int32_t>(std::nearbyint(e.x)), static_cast<int32_t>(std::nearbyint(e.y))});
+            types.push_back(e.isMoveTo() ? 6 : (e.isLineTo() ? 2 : 4));
+        }
+        return static_cast<int32_t>(points.size());
+    }
+    points = impl_->points;
+    types = impl_->types;
+    return static_cast<int32_t>(points.size());
+}
