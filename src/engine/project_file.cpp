@@ -434,7 +434,7 @@ std::string CurrentYear() {
 
 bool SaveProject(const std::string& path) {
     const ProjectData p = FromEngine();
-    int stage = 0;
+    int16_t stage = 0;
     return RunFileWriter(path, stage, [&p] { PutProject(p); }, OutputFile::Mode::Replace);
 }
 
@@ -482,7 +482,7 @@ bool AnyProjectUsesFont(const std::string& folder, const std::string& fontName) 
 
 bool SaveDesignState() {
     const EngineState& e = Engine;
-    int stage = 0;
+    int16_t stage = 0;
     const bool written = RunFileWriter(
         StatePath(), stage,
         [&e] {

@@ -14,7 +14,7 @@ namespace {
 const ThreadColourRecord& ExportedColour(int i) { return Export.ColourTable[Export.ColourMap[i]]; }
 
 bool WriteCompanion(const std::string& path, const std::function<void()>& body) {
-    int stage = 0;
+    int16_t stage = 0;
     return RunFileWriter(path, stage, body, OutputFile::Mode::Replace);
 }
 
