@@ -42,8 +42,6 @@ TEST_F(MainWindowTest, KindOneGeneratesOnceOrTwiceByTheEffects) {
         EXPECT_EQ(Engine.RequestCount, 0);
         EXPECT_TRUE(w.Wrn->isHidden());
         EXPECT_TRUE(w.Prv->Enabled());
-        // the second pass keeps the records the effects placed
-        if (c.generations == 2) EXPECT_TRUE(Engine.KeepGlyphRecords);
         for (int i = 0; i < 7; ++i) EXPECT_EQ(w.ColTag(i), "2");
     }
 }

@@ -44,37 +44,8 @@ int ShowErrorMessage(int, QWidget*) {
     return 0;
 }
 
-// Weak: the generator's own definitions replace these when they are linked in.
-[[gnu::weak]] std::string CleanText(const std::string& text) {
-    // The typing path itself needs the cleaned text.
-    std::string t = text;
-    for (;;) {
-        const std::string before = t;
-        while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        while (t.rfind("\r\n", 0) == 0) t.erase(0, 2);
-        while (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
-        if (t == before) break;
-    }
-    return t.substr(0, 85);
-}
-[[gnu::weak]] void GenerateDesign(Surface*, const std::string&, NeedleShape*, std::string*, bool keep, int, Surface*,
-                                  Surface*) {
-    Engine.Generating = true;
-    Engine.KeepGlyphRecords = keep;
-    Engine.Generating = false;
-}
-[[gnu::weak]] void PrivateFont(int, const std::string&) {}
-[[gnu::weak]] void ReadContentList(bool, const std::string&, bool, bool) {}
-
-void InitThreadPalette() {}
-int32_t ThreadRGB(int, bool) { return 0; }
-std::string ThreadLabel(int, bool) { return ""; }
-
 void DrawStitches(Surface*, NeedleShape*, Surface*, Surface*, float) {}
 
 void ApplyAngleEffect(int, bool) {}
 void ApplySizeEffect(int, bool) {}
 
-void SaveProject(const std::string&) {}
-int16_t LoadProject(const std::string&) { return 0; }

@@ -24,43 +24,23 @@ std::string SpecialFolder(int id, bool shortForm);
 void PlaySoundNo(int n, bool async);
 int ShowErrorMessage(int code, QWidget* owner);
 
-// ---- HOOK(generation driver): GenerateDesign and CleanText of
-// engine/generator.h, defined weakly here until the generator defines them.
-#include "engine/generator.h"
-
-// ---- HOOK(private fonts): PrivateFont and ReadContentList of
-// engine/private_fonts.h, defined weakly here until the font module defines them.
-#include "engine/private_fonts.h"
-
-// ---- HOOK(thread palette) ---------------------------------------------------
-void InitThreadPalette();
-int32_t ThreadRGB(int slot, bool mapped);
-std::string ThreadLabel(int slot, bool mapped);
 
 // ---- HOOK(rendering) --------------------------------------------------------
 class Surface;
+class NeedleShape;
 void DrawStitches(Surface* surface, NeedleShape* needle, Surface* ruler0, Surface* ruler1, float factor);
 
 // ---- HOOK(effects) ----------------------------------------------------------
 void ApplyAngleEffect(int kind, bool regenerate);
 void ApplySizeEffect(int kind, bool regenerate);
 
-// ---- HOOK(project files) ----------------------------------------------------
-void SaveProject(const std::string& path);
-int16_t LoadProject(const std::string& path);
-
 // ---- HOOK(variables of the areas above) -------------------------------------
 // Named exactly as their owners name them; each moves to its owner's state.
 struct PendingState {
     // design text and parameters (lettering engine)
-    std::string DesignText;
-    float BorderSize = 1.15f;
-    std::string ShapeFileName;
-    int16_t BorderOptions = 0;
     // display settings (engine, read by the rendering)
-    bool ShowJumps = false, ShowBoundingBox = false, AxesShown = false;
+    bool AxesShown = false;
     bool ShowNeedle = false, NeedleStatus = false, PauseAtColour = false;
-    int16_t StitchDotMode = 0;
     int16_t Effect3D = 0;
     int16_t SimDelay = 0;
     float RulerMarkX = 100000, RulerMarkY = 100000;

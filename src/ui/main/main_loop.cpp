@@ -7,6 +7,10 @@
 #include <QTimer>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
+#include "engine/private_fonts.h"
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
@@ -114,17 +118,17 @@ void MainWindow::Tx_Change(int index) {
     if (index != visible) return;  // the copies this handler makes into the hidden boxes
     if (visible < 0 || visible > 2) return;
     if (Main.WaitStop) {
-        Tx[visible]->SetText(Pending.DesignText);  // the keystroke is undone
+        Tx[visible]->SetText(Engine.DesignText);  // the keystroke is undone
         return;
     }
-    Main.PrevCleanText = CleanText(Pending.DesignText);
-    Pending.DesignText = Tx[visible]->Text();
+    Main.PrevCleanText = CleanText(Engine.DesignText);
+    Engine.DesignText = Tx[visible]->Text();
     const int caret = Tx[visible]->SelStart();
     for (TextBox* t : Tx) {
-        t->SetText(Pending.DesignText);
+        t->SetText(Engine.DesignText);
         t->SetSelStart(caret);
     }
-    const std::string clean = CleanText(Pending.DesignText);
+    const std::string clean = CleanText(Engine.DesignText);
     if (clean == Main.PrevCleanText) return;
     if (clean.empty()) Engine.AddedObjects.Redim(0, 0);  // clearing the text removes the added glyphs too
     if (App.SettingByCode) return;

@@ -14,6 +14,10 @@
 #include <memory>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
+#include "engine/private_fonts.h"
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
@@ -119,13 +123,13 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Pending.WindowHeight = Pending.DesignHeight;
 
     // The defaults that the settings file may override.
-    Pending.ShowJumps = true;
+    Engine.ShowJumps = true;
     Engine.TextAlignment = 1;
     Pending.PauseAtColour = true;
-    Pending.BorderSize = 1.15f;
-    Pending.BorderOptions = 0;
+    Engine.BorderSize = 1.15f;
+    Engine.BorderOptions = 0;
     Pending.ShowNeedle = true;
-    Pending.ShowBoundingBox = false;
+    Engine.ShowBoundingBox = false;
     Pending.AxesShown = false;
     Engine.SatinDensity = 1;
     Engine.LetterHeight = 0.8f;
@@ -191,8 +195,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 
     InitThreadPalette();
     // The magnifier's halftone stretch is the drawing surface's own scaling.
-    if (Pending.DesignText.empty()) Pending.DesignText = WelcomeText();
-    for (TextBox* t : Tx) t->SetText(Pending.DesignText);
+    if (Engine.DesignText.empty()) Engine.DesignText = WelcomeText();
+    for (TextBox* t : Tx) t->SetText(Engine.DesignText);
 
     // Fonts: what an earlier run left registered goes, then the lettering fonts
     // are registered and the object fonts listed.
@@ -268,11 +272,11 @@ void MainWindow::Form_Activate() {
             RequestRegenerate(false, 0);
         } else {
             const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
-            SaveProject(backup);
+            (void)SaveProject(backup);  // without a backup a failed load keeps what it can
             App.SettingByCode = true;
             if (LoadProject(Pending.ProjectFile) == 3) {
                 SelectDesignFont();
-                box->SetText(Pending.DesignText);
+                box->SetText(Engine.DesignText);
                 RequestRegenerate(true, 0);
             } else {
                 Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
@@ -371,9 +375,9 @@ void MainWindow::NewProject() {
     App.Modified = false;
     Engine.AutoScale = 0;
     Engine.EffectWord = 0;
-    Pending.ShapeFileName.clear();
-    Pending.BorderSize = 1.15f;
-    Pending.BorderOptions = 0;
+    Engine.ShapeFileName.clear();
+    Engine.BorderSize = 1.15f;
+    Engine.BorderOptions = 0;
     Engine.BorderColour = 7;
     Engine.TextAlignment = 1;
     Engine.FontItalic = false;
@@ -406,7 +410,7 @@ void MainWindow::NewProject() {
     Main.NextWordPos = 0;
     Main.NextItemIndex = 0;
     Engine.TextAlignment = 1;
-    Pending.DesignText.clear();
+    Engine.DesignText.clear();
     TextBox* box = Tx[Engine.TextAlignment];
     box->SetText("");
     RequestRegenerate(false, 0);
