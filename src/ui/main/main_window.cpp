@@ -97,6 +97,9 @@ void MainWindow::SetColTag(int i, const QString& tag) { Col[i]->View()->setPrope
 void MainWindow::BuildControls() {
     Client = new QWidget(this);
     setCentralWidget(Client);
+    // The growing controls follow the client area itself, which the window's
+    // layout sizes after the window's own resize event.
+    Client->installEventFilter(this);
     resize(TwipsToPx(DesignClientWidth), TwipsToPx(DesignClientHeight) + menuBar()->sizeHint().height());
 
     // The font panel: font list, next-font, italic, wide and justify, and the toolbar
@@ -576,3 +579,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) { QMainWindow::keyPressEvent(event); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Client && event->type() == QEvent::Resize) Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}

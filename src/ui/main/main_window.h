@@ -113,6 +113,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // The painted state of a swatch: "0" unavailable, "1" available, "2" to be repainted.
