@@ -42,14 +42,8 @@ void MeasureDesign(bool doX, bool doY) {
     }
     for (int32_t i = 0; i < inUse; ++i) {
         const DesignStitch& s = st[i];
-        if (doX) {
-            r[0].X = RoundHalfEven(MinOf(static_cast<float>(r[0].X), s.X));
-            r[1].X = RoundHalfEven(MaxOf(static_cast<float>(r[1].X), s.X));
-        }
-        if (doY) {
-            r[0].Y = RoundHalfEven(MinOf(static_cast<float>(r[0].Y), s.Y));
-            r[1].Y = RoundHalfEven(MaxOf(static_cast<float>(r[1].Y), s.Y));
-        }
+        if (doX) WidenRange(r[0].X, r[1].X, s.X);
+        if (doY) WidenRange(r[0].Y, r[1].Y, s.Y);
     }
     // Without a record there is no extent; the empty-box markers would give a
     // negative size.

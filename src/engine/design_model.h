@@ -223,6 +223,23 @@ struct EngineState {
     std::string DesignCopyright;
     std::string DesignComments;
 
+
+    // ---- display settings (view options the preview drawing reads) ----
+    bool AxesShown = false;        // the selection guide shown
+    bool ShowNeedle = false;
+    bool NeedleStatus = false;     // the needle stays at the preview's centre
+    bool PauseAtColour = false;
+    int16_t Effect3D = 0;          // 0 plain lines, 1 raw, 2 smooth shaded bands
+    int16_t ShadeWidth = 0;        // half-width of a shaded band in pixels (2)
+    int16_t SimDelay = 0;          // milliseconds per needle step (50)
+    float RulerMarkX = 100000;     // twips of the preview; 100000: no mark
+    float RulerMarkY = 100000;
+    float RulerDrawnWidth = 0;     // preview size the rulers were built for; 0 forces a rebuild
+    float RulerDrawnHeight = 0;
+    Surface* TextureControl = nullptr;  // background texture picture, or none
+    int32_t HoverObject = 0;       // record whose hover frame is on the preview; 0 none, -1 the border
+    uint32_t BackColour = 0;       // back colour of the design previews
+
 };
 extern EngineState Engine;
 

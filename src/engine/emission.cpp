@@ -356,19 +356,20 @@ void CoverSegment(int style, int k, float& x1, float& y1, float& dx, float& dy, 
     }
 }
 
+void WidenRange(int32_t& low, int32_t& high, float v) {
+    low = RoundHalfEven(MinOf(static_cast<float>(low), v));
+    high = RoundHalfEven(MaxOf(static_cast<float>(high), v));
+}
+
 void WidenBoxes(int32_t first, int32_t n, int32_t box[4]) {
     SetEmptyBox(box);
     auto& r = Engine.ObjectRanges;
     for (int32_t i = first; i < first + n; ++i) {
         const DesignStitch& s = Engine.Stitches[i];
-        r[0].X = RoundHalfEven(MinOf(static_cast<float>(r[0].X), s.X));
-        r[1].X = RoundHalfEven(MaxOf(static_cast<float>(r[1].X), s.X));
-        r[0].Y = RoundHalfEven(MinOf(static_cast<float>(r[0].Y), s.Y));
-        r[1].Y = RoundHalfEven(MaxOf(static_cast<float>(r[1].Y), s.Y));
-        box[0] = RoundHalfEven(MinOf(static_cast<float>(box[0]), s.X));
-        box[1] = RoundHalfEven(MinOf(static_cast<float>(box[1]), s.Y));
-        box[2] = RoundHalfEven(MaxOf(static_cast<float>(box[2]), s.X));
-        box[3] = RoundHalfEven(MaxOf(static_cast<float>(box[3]), s.Y));
+        WidenRange(r[0].X, r[1].X, s.X);
+        WidenRange(r[0].Y, r[1].Y, s.Y);
+        WidenRange(box[0], box[2], s.X);
+        WidenRange(box[1], box[3], s.Y);
     }
 }
 

@@ -32,6 +32,9 @@ void CoverFigures(int style);
 // One segment handed to the primitive of style, with column pair k.
 void CoverSegment(int style, int k, float& x1, float& y1, float& dx, float& dy, float& ndx, float& ndy);
 
+// low and high widened to take v, each kept as a whole number (halves to even).
+void WidenRange(int32_t& low, int32_t& high, float v);
+
 // Widens ObjectRanges over records first .. first + n - 1 of Stitches and
 // returns their own box in box (x1, y1, x2, y2; the empty box when n is 0).
 void WidenBoxes(int32_t first, int32_t n, int32_t box[4]);

@@ -8,6 +8,10 @@
 #include "engine/design_finish.h"
 #include "engine/emission.h"
 #include "platform/font_surface.h"
+#include "platform/surface.h"
+#include "render/preview_renderer.h"
+#include "render/rulers.h"
+#include "services/language_table.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 
@@ -49,17 +53,17 @@ struct ColourState {
     int d = 1;
 };
 
-// A random slot 1..slots that differs from the previous entry's slot.
-uint8_t RandomSlot(int slots, int previous) {
+// A random slot 1..slotCount that differs from the previous entry's slot.
+uint8_t RandomSlot(int slotCount, int previous) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         float r = Engine.RandomSource ? Engine.RandomSource() : 0.0f;
         if (!(r >= 0.0f)) r = 0.0f;
-        int slot = static_cast<int>(std::floor(r * slots)) + 1;
-        if (slot > slots) slot = slots;
+        int slot = static_cast<int>(std::floor(r * slotCount)) + 1;
+        if (slot > slotCount) slot = slotCount;
         if (slot != previous) return static_cast<uint8_t>(slot);
     }
     // A source that keeps repeating itself still gets a different slot.
-    return static_cast<uint8_t>(previous % slots + 1);
+    return static_cast<uint8_t>(previous % slotCount + 1);
 }
 
 // Colour slot of the character at position j (from 1) of line i.
@@ -169,8 +173,7 @@ void LayOutText(FontSurface& surface, const std::string& text) {
             widest = MaxOf(widest, w);
         }
         for (int i = 1; i <= lineCount; ++i) {
-            const int32_t room = widest - widths[static_cast<size_t>(i)];
-            Engine.LineOffset[i] = Engine.TextAlignment == 1 ? static_cast<int32_t>(std::nearbyint(room * 0.5)) : room;
+            Engine.LineOffset[i] = AlignedLineOffset(widest, widths[static_cast<size_t>(i)], Engine.TextAlignment);
         }
     }
 
@@ -261,8 +264,15 @@ void ResetDesign() {
     Engine.Glyphs[0].OffsetY = static_cast<int16_t>(ClampValue(Engine.LineHeight, -32768, 32767));
 }
 
-// Fits the zoom so that twice the larger half-extent fits the surface. An
-// axis without extent sets no bound; no room at all leaves the zoom alone.
+}  // namespace
+
+int32_t AlignedLineOffset(int32_t widest, int32_t width, int alignment) {
+    if (alignment == 0) return 0;
+    const int32_t room = widest - width;
+    return alignment == 1 ? static_cast<int32_t>(std::nearbyint(room * 0.5)) : room;
+}
+
+// Twice the larger half-extent must fit: the design is centred on the surface.
 void FitZoom(const FontSurface& surface, float margin) {
     const double mx = MaxOf(std::abs(static_cast<double>(Engine.ObjectRanges[0].X)),
                             std::abs(static_cast<double>(Engine.ObjectRanges[1].X)));
@@ -281,8 +291,6 @@ void FitZoom(const FontSurface& surface, float margin) {
     }
     if (any && zoom > 0) Engine.ZoomFactor = static_cast<float>(zoom);
 }
-
-}  // namespace
 
 int16_t ColourModeSlotCount(int mode) {
     if (mode >= 1 && mode <= 6) return 2;
@@ -323,19 +331,25 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     Engine.Generating = true;
     Engine.KeepGlyphRecords = keep;
     FontSurface& textSurface = GeneratorSurface();
-    // HOOK(render): textSurface.ScaleWidth / ScaleHeight = the size of surface in
-    // twips, once the Surface class is on main.
+    // The zoom fit divides the picture's size among the design.
+    if (surface != nullptr) {
+        textSurface.ScaleWidth = surface->Width();
+        textSurface.ScaleHeight = surface->Height();
+    }
     const std::string cleaned = CleanText(text);
     BuildDezozudud(textSurface, cleaned, 1050);
     if (Engine.GeneratedHeight > 0 && Engine.GeneratedHeight != Engine.LetterHeight) {
         Engine.KeepGlyphRecords = true;
         BuildDezozudud(textSurface, cleaned, 1050);
     }
-    // HOOK(render): DrawRulers(surface, rulerH, rulerV) and
-    // DrawStitches(surface, needle, rulerH, rulerV, 1.0) once they are on main.
+    if (surface != nullptr) {
+        DrawRulers(*surface, rulerH, rulerV);
+        DrawStitches(*surface, needle, rulerH, rulerV, 1.0f);
+    }
     if (report != nullptr) {
-        // HOOK(language table): *report = Translate(textCode, StitchCount, JumpCount,
-        //   ColourSequence(0), StatusLineSize()) once Translate is on main.
+        *report = Translate(static_cast<int16_t>(textCode), std::to_string(Engine.StitchCount),
+                            std::to_string(Engine.JumpCount), std::to_string(Engine.ColourSequence[0]),
+                            StatusLineSize());
     }
     Engine.Generating = false;
 }

@@ -38,5 +38,13 @@ FontSurface& GeneratorSurface();
 // The size part of the status line: width " x " height in the chosen unit.
 std::string StatusLineSize();
 
+// Where a line of the given width starts when the widest line is widest:
+// alignment 1 centres (halves to even), any other non-zero value aligns right.
+int32_t AlignedLineOffset(int32_t widest, int32_t width, int alignment);
+// The zoom that fits the design box of ObjectRanges into the surface less
+// margin (twips); an axis without extent sets no bound, and without any
+// extent or room the zoom stays as it is.
+void FitZoom(const FontSurface& surface, float margin);
+
 // Number of colour slots a colour mode uses (0-12; other values as mode 0).
 int16_t ColourModeSlotCount(int mode);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/design_model.h"
@@ -11,6 +10,7 @@
 #include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
+#include "services/file_fields.h"
 
 namespace {
 
@@ -59,6 +59,8 @@ bool MatchesKind(const std::string& line, const std::string& kind) {
 }  // namespace
 
 void PrivateFont(int mode, const std::string& file) {
+    // An object font without a file (a damaged list entry) has nothing to register.
+    if (mode != 0 && file.empty()) return;
     const std::string log = LogPath();
     switch (mode) {
         case 0: {
@@ -136,17 +138,11 @@ void ReadContentList(bool install, const std::string& kind, bool listOnly, bool 
     const std::string list = WithBackslash(folder) + "content.txt";
     if (!FileExists(list)) return;
 
-    std::ifstream in(NativePath(list), std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    // From here on errors are ignored: a list that cannot be read lists nothing more.
+    InputFile in;
+    if (!in.Open(list)) return;
+    while (!in.AtEnd()) {
+        const std::string line = ReadTextLine(in);
         if (!MatchesKind(line, kind)) continue;
         const std::string rest = line.substr(2);
         const size_t c1 = rest.find(',');

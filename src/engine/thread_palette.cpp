@@ -70,7 +70,7 @@ int16_t ExportFormatCode(int exportFormat) {
 
 bool ExportHandOff(bool forMachine) {
     ExportState& e = Export;
-    const int n = MaxOf(0, static_cast<int>(Engine.ColourSequence[0]));
+    const int n = Engine.ColourSequence.InBounds(0) ? MaxOf(0, static_cast<int>(Engine.ColourSequence[0])) : 0;
     e.PatternColourCount = static_cast<int16_t>(n);
     e.ColourTable.Redim(0, n);
     e.ColourMap.Redim(0, n);
@@ -143,7 +143,7 @@ bool ExportHandOff(bool forMachine) {
         }
         return true;
     }
+    if (exportFormat == 8) return true;  // the pattern file is written by its own writer
     const int16_t code = ExportFormatCode(exportFormat);
-    if (code == 0) return true;  // the pattern file is written by its own writer
-    return ExportMachineFile(code, 0);
+    return code != 0 && ExportMachineFile(code, 0);
 }

@@ -74,7 +74,7 @@ struct ExportState {
 
     // Progress of a running writer (kind, text); the main window points it at
     // its progress tick. Left empty, writers run silently.
-    void (*ProgressTickHook)(int16_t kind, const std::string& text) = nullptr;
+    std::function<void(int16_t kind, const std::string& text)> ProgressTickHook;
 };
 extern ExportState Export;
 

@@ -73,6 +73,8 @@ FontSurface::FontSurface() : impl_(std::make_unique<Impl>()) {}
 FontSurface::~FontSurface() = default;
 
 void FontSurface::SetFont(const std::string& faceName, float size, bool italic, bool bold) {
+    // The same font again keeps the loaded face and its metrics.
+    if (faceName == faceName_ && size == size_ && italic == italic_ && bold == bold_) return;
     faceName_ = faceName;
     size_ = size;
     italic_ = italic;
@@ -81,11 +83,13 @@ void FontSurface::SetFont(const std::string& faceName, float size, bool italic, 
 }
 
 void FontSurface::SetFontName(const std::string& faceName) {
+    if (faceName == faceName_) return;
     faceName_ = faceName;
     impl_->Invalidate();
 }
 
 void FontSurface::SetFontSize(float size) {
+    if (size == size_) return;
     size_ = size;
     impl_->Invalidate();
 }

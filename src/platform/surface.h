@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gradient_fill.h"
+
 class SurfaceView;
 
 // Draw modes, numbered as picture boxes number them.
@@ -204,26 +206,6 @@ private:
     std::string toolTip_;
     SurfaceView* view_ = nullptr;
 };
-
-// Gouraud triangle fill: each triangle names three entries of vertices; the
-// colour is interpolated linearly between them (channels are byte x 256).
-// Pixels whose centres lie inside a triangle or on its edges are set, clipped
-// to the image. Degenerate triangles draw nothing. False for an index outside vertices.
-struct TriVertex {
-    int32_t x = 0;
-    int32_t y = 0;
-    uint16_t Red = 0;
-    uint16_t Green = 0;
-    uint16_t Blue = 0;
-    uint16_t Alpha = 0;
-};
-struct GradientTriangleMesh {
-    uint32_t Vertex1 = 0;
-    uint32_t Vertex2 = 0;
-    uint32_t Vertex3 = 0;
-};
-bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,
-                  int meshCount);
 
 // The widget that shows a surface: it paints the surface's image, follows its
 // place, size, visibility and pointer, and reports the mouse in twips of the

@@ -97,27 +97,24 @@ TEST_F(Emission, CoverJumpsToEveryFigureAndResetsTheCarry) {
 }
 
 TEST_F(Emission, ColumnCornerTurnsIntoTheFirstSegmentWhenTheNextPointRepeats) {
-    Engine.ColumnStep[1] = 1;
-    Engine.ColumnHalfWidth[1] = 1;
-    // A square whose closing point repeats its last corner: the last side's corner
-    // turns into the first side (+X), a quarter turn, so it gets a fan.
-    LoadFigures({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {0, 0}}});
-    CoverFigures(3);
-    int32_t withRepeat = Engine.ObjectStitchCount;
-
-    Engine = {};
-    Engine.ColumnStep[1] = 1;
-    Engine.ColumnHalfWidth[1] = 1;
-    LoadFigures({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}});
-    CoverFigures(3);
-    // Without the repeat the last side's next point is the figure's second point:
-    // the same corner, so both covers have the same length (the repeat adds nothing).
-    EXPECT_EQ(withRepeat, Engine.ObjectStitchCount);
-    // Four sides of 10 with a half width of one step: every corner has its fan.
-    // The first side stitches t = 0 .. 9 up to its mitre; the others start one
-    // set-back past their corner and stitch t = 1 .. 9.
-    const int fan = 2 * 2 + 1;  // N = (pi/2 x 2 / 1) / 2 = 1.57, rounded to 2
-    EXPECT_EQ(Engine.ObjectStitchCount, 1 + (10 + fan) + 3 * (9 + fan));
+    // A square walked down, right, up and left; its closing point repeats the
+    // last corner. The last side's corner must turn into the first side (down),
+    // a quarter turn with its fan; a zero step in its place would be a half turn
+    // without one.
+    for (bool repeat : {true, false}) {
+        Engine = {};
+        Engine.ColumnStep[1] = 1;
+        Engine.ColumnHalfWidth[1] = 1;
+        std::vector<OutlinePoint> square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+        if (repeat) square.push_back({0, 0});
+        LoadFigures({square});
+        CoverFigures(3);
+        // The first side stitches t = 0 .. 9 up to its mitre; the others start one
+        // set-back past their corner and stitch 9 each; every corner has a fan of
+        // N = (pi/2 x 2 / 1) / 2 = 1.57, rounded to 2 spokes.
+        const int fan = 2 * 2 + 1;
+        EXPECT_EQ(Engine.ObjectStitchCount, 1 + (10 + fan) + 3 * (9 + fan)) << repeat;
+    }
 }
 
 TEST_F(Emission, StyleSixLaysTheSparseColumnFirst) {

@@ -204,3 +204,11 @@ TEST_F(ThreadPalette, APointOutsideTheMachineRangeFailsTheHandOff) {
     Settings.ExportFormat = 8;
     EXPECT_FALSE(ExportHandOff(true));
 }
+
+TEST_F(ThreadPalette, AFormatWithoutWriterIsNoSuccess) {
+    SetSequence({1});
+    for (int format : {0, 3, 9}) {
+        Settings.ExportFormat = static_cast<int16_t>(format);
+        EXPECT_FALSE(ExportHandOff(true)) << format;
+    }
+}

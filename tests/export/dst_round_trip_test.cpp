@@ -4,6 +4,7 @@
 #include "common/test_support.h"
 #include "dst_decoder.h"
 #include "engine/design_model.h"
+#include "engine/generator.h"
 #include "engine/thread_palette.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
@@ -110,4 +111,24 @@ TEST_F(DstRoundTrip, HandBuiltDesignComesBackWithYNegated) {
     EXPECT_LT(Export.MachineStitches[2].Y, 0);  // above the origin on screen
     // A point above the origin on screen is north of it in the file.
     EXPECT_EQ(dsttest::HeaderField(file.header, "+Y:"), "  317");
+}
+
+TEST_F(DstRoundTrip, GeneratedHelloComesBackWithYNegated) {
+    Engine.LetterHeight = 0;  // the generator's defaults
+    GenerateDesign(nullptr, "Hello", nullptr, nullptr, false, 0, nullptr, nullptr);
+    ASSERT_GT(Engine.StitchCount, 100);
+    ASSERT_GE(Engine.ColourSequence[0], 1);
+    ASSERT_TRUE(ExportHandOff(true));
+    ASSERT_GT(Export.MachineStitchCount, Engine.StitchCount);
+
+    const auto file = dsttest::DecodeDst(testsupport::ReadAll(Export.ExportFile));
+    ExpectFileReproducesTheList(file);
+
+    // The generator centres the design on the origin, so it reaches both
+    // north and south of it; the upper edge on screen is the northern one.
+    int topY = 0;
+    for (int i = 1; i <= Export.MachineStitchCount; ++i) topY = std::min<int>(topY, Export.MachineStitches[i].Y);
+    EXPECT_LT(topY, 0);
+    EXPECT_EQ(std::stoi(dsttest::HeaderField(file.header, "+Y:")), -topY / 2);
+    EXPECT_LT(std::stoi(dsttest::HeaderField(file.header, "-Y:")), 0);
 }

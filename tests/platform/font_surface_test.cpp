@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/test_support.h"
 #include "platform/font_resources.h"
 
@@ -113,4 +115,72 @@ TEST(FontResources, RegistrationsAreCountedAndFoundByFamily) {
     EXPECT_FALSE(UnregisterFontFile(file));
     EXPECT_FALSE(RegisterFontFile(testsupport::ProgramDir() + "/Fonts/content.txt"));
     EXPECT_FALSE(RegisterFontFile(FontFile("missing.otf")));
+}
+
+namespace {
+
+uint16_t Get16(const std::string& d, size_t at) {
+    return static_cast<uint16_t>((static_cast<uint8_t>(d[at]) << 8) | static_cast<uint8_t>(d[at + 1]));
+}
+void Put16(std::string& d, size_t at, uint16_t v) {
+    d[at] = static_cast<char>(v >> 8);
+    d[at + 1] = static_cast<char>(v & 0xFF);
+}
+uint32_t Get32(const std::string& d, size_t at) { return (uint32_t{Get16(d, at)} << 16) | Get16(d, at + 2); }
+
+// The dingbat face re-encoded the way symbol fonts are: its character map
+// marked as the symbol encoding and every code moved to U+F000 + code.
+std::string SymbolEncodedCopy(const std::string& font) {
+    std::string d = font;
+    const int tables = Get16(d, 4);
+    for (int t = 0; t < tables; ++t) {
+        const size_t rec = 12 + 16 * static_cast<size_t>(t);
+        if (d.compare(rec, 4, "cmap") != 0) continue;
+        const size_t cmap = Get32(d, rec + 8);
+        const int encodings = Get16(d, cmap + 2);
+        std::vector<size_t> done;
+        for (int e = 0; e < encodings; ++e) {
+            const size_t er = cmap + 4 + 8 * static_cast<size_t>(e);
+            Put16(d, er, 3);
+            Put16(d, er + 2, 0);
+            const size_t sub = cmap + Get32(d, er + 4);
+            if (Get16(d, sub) != 4 || std::find(done.begin(), done.end(), sub) != done.end()) continue;
+            done.push_back(sub);
+            const size_t segments = Get16(d, sub + 6) / 2;
+            const size_t ends = sub + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                         ranges = deltas + 2 * segments;
+            for (size_t s = 0; s + 1 < segments; ++s) {  // the last segment closes the map
+                Put16(d, ends + 2 * s, static_cast<uint16_t>(Get16(d, ends + 2 * s) + 0xF000));
+                Put16(d, starts + 2 * s, static_cast<uint16_t>(Get16(d, starts + 2 * s) + 0xF000));
+                if (Get16(d, ranges + 2 * s) == 0) {
+                    Put16(d, deltas + 2 * s, static_cast<uint16_t>(Get16(d, deltas + 2 * s) - 0xF000));
+                }
+            }
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST(FontSurface, SymbolEncodedFaceIsLookedUpAtF000PlusCode) {
+    const std::string original = FontFile("D050000L.otf");
+    const std::string copy = testsupport::MakeTempDir() + "/symbol-dingbats.otf";
+    testsupport::WriteAll(copy, SymbolEncodedCopy(testsupport::ReadAll(original)));
+
+    ASSERT_TRUE(RegisterFontFile(original));
+    FontSurface plain;
+    plain.SetFont("D050000L", 72, false, false);
+    const Path expected = Outline(plain, "A");
+    UnregisterFontFile(original);
+    ASSERT_FALSE(expected.points.empty());
+
+    ASSERT_TRUE(RegisterFontFile(copy));
+    FontSurface symbol;
+    symbol.SetFont("D050000L", 72, false, false);
+    EXPECT_TRUE(symbol.HasGlyph('A'));
+    const Path got = Outline(symbol, "A");
+    EXPECT_EQ(got.points, expected.points);
+    EXPECT_EQ(got.types, expected.types);
+    UnregisterFontFile(copy);
 }

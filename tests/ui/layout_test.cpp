@@ -28,7 +28,10 @@ protected:
         }
     }
     // Resizes so that the client area is (w, h) pixels.
+    // The test screen is smaller than the sizes tried, so the window's
+    // screen-size limit is taken off first (a second call does that).
     void ResizeClient(MainWindow& win, int w, int h) {
+        SubclassWindow(&win, 0, 0);
         win.resize(w, h + win.menuBar()->height());
         Pump(20);
     }
@@ -82,7 +85,7 @@ TEST_F(LayoutTest, TheLookFollowsTheTextureOption) {
     struct Case { bool texture; QColor back, fore; };
     for (const Case& c : {Case{false, QColor(0, 0, 0), QColor(0xC0, 0xC0, 0xC0)},
                           Case{true, QColor(0x2F, 0x2F, 0x2F), QColor(0xFF, 0xFF, 0xFF)}}) {
-        Pending.BackTexture = c.texture;
+        Settings.BackTexture = c.texture;
         w.ApplyLook(1);
         for (TextBox* t : w.Tx) {
             EXPECT_EQ(t->palette().color(QPalette::Base), c.back);

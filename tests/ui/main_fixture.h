@@ -22,6 +22,11 @@ inline void ResetProgramState() {
     Engine = EngineState{};
     Main = MainState{};
     Pending = PendingState{};
+    Settings = SettingsState{};
+    WindowServices = WindowServicesState{};
+    SystemServices = SystemServicesState{};
+    SystemServices.SoundPlayer = [](const std::string&, bool) {};  // no sound card in the tests
+    Messages = MessageState{};
     Pump = PumpState{};
     App.Modified = App.SettingByCode = App.NeedleSimRunning = App.MainReady = App.Exiting = App.SkipActivate = false;
 }

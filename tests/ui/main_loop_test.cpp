@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, MagnifierRenderedOnlyWhenOnAtTwiceOrFourTimes) {
     w.Prv->SetPixelSize(200, 100);
     struct Case { int16_t flags; int renders; int factor; };
     for (const Case& c : {Case{4, 0, 0}, Case{1, 1, 2}, Case{3 | 8, 1, 4}}) {
-        Pending.MagGlassFlags = c.flags;
+        Settings.MagGlassFlags = c.flags;
         w.MagnifierRenders = 0;
         Post(1);
         w.Tim_Timer();
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, WaitAnimationShowsEachOfItsEightFramesOnce) {
 
 TEST_F(MainWindowTest, WaitAnimationUsesTheDarkStripWithTexture) {
     MainWindow& w = Load();
-    Pending.BackTexture = true;
+    Settings.BackTexture = true;
     w.ShowWait(true);
     EXPECT_FALSE(w.picWt[1]->isHidden());
     EXPECT_TRUE(w.picWt[0]->isHidden());
@@ -216,13 +216,14 @@ TEST_F(MainWindowTest, SlowRedrawStartIgnoredWhileGeneratingStopAlwaysWorks) {
     // a stop click arriving during the simulation, even while a wait ends
     App.NeedleSimRunning = true;
     Main.WaitStop = true;
-    Pending.Effect3D = 2;
+    Engine.Effect3D = 2;
     w.sr_Click();
     EXPECT_FALSE(App.NeedleSimRunning);
     EXPECT_EQ(Engine.RequestCount, 1);  // drawn again in the shaded look
     EXPECT_TRUE(Engine.RequestQueue[0].KeepRecords);
     Main.WaitStop = false;
     Engine = EngineState{};
+    Engine.Effect3D = 2;
     w.sr_Click();  // a full start: generates outside the queue and ends
     EXPECT_FALSE(App.NeedleSimRunning);
     EXPECT_EQ(Engine.RequestCount, 1);

@@ -69,10 +69,10 @@ TEST_F(MainWindowTest, TheDefaultPlacementIsCentredOnTheWorkArea) {
     Load();
     int32_t work[4];
     GetWorkAreaTwips(work);
-    EXPECT_EQ(Pending.WindowWidth, Pending.DesignWidth);
-    EXPECT_EQ(Pending.WindowHeight, Pending.DesignHeight);
-    EXPECT_NEAR(Pending.WindowLeft, work[0] + (work[2] - work[0] - Pending.DesignWidth) / 2, 1);
-    EXPECT_NEAR(Pending.WindowTop, work[1] + (work[3] - work[1] - Pending.DesignHeight) / 2, 1);
+    EXPECT_EQ(Settings.WindowWidth, Settings.DesignWidth);
+    EXPECT_EQ(Settings.WindowHeight, Settings.DesignHeight);
+    EXPECT_NEAR(Settings.WindowLeft, work[0] + (work[2] - work[0] - Settings.DesignWidth) / 2, 1);
+    EXPECT_NEAR(Settings.WindowTop, work[1] + (work[3] - work[1] - Settings.DesignHeight) / 2, 1);
 }
 
 TEST_F(MainWindowTest, ASecondCopyEndsAtOnce) {
@@ -97,13 +97,13 @@ TEST_F(MainWindowTest, StartCodesChooseTheStartUpAction) {
         SCOPED_TRACE(c.mode);
         TearDown();
         SetUp();
-        Pending.StartupMode = c.mode;
+        Settings.StartupMode = c.mode;
         MainWindow& w = Load();
         w.Form_Activate();
         EXPECT_TRUE(App.MainReady);
         EXPECT_EQ(Engine.RequestCount, 0);  // the first design has been generated
-        EXPECT_EQ(Pending.ProjectFile, c.name);
-        EXPECT_EQ(Pending.ExportFile, c.name);
+        EXPECT_EQ(Settings.ProjectFile, c.name);
+        EXPECT_EQ(Settings.ExportFile, c.name);
         EXPECT_EQ(w.Tx[1]->Text(), c.welcome ? Welcome() : "");
         EXPECT_GE(w.GenerationCount, 1);
     }
@@ -111,15 +111,15 @@ TEST_F(MainWindowTest, StartCodesChooseTheStartUpAction) {
 
 TEST_F(MainWindowTest, ACommandLineProjectIsOpenedWhateverTheStartUpMode) {
     options_.CommandLine = "\"/work/designs/My Design.OvN\"";
-    Pending.StartupMode = 1;
+    Settings.StartupMode = 1;
     Load();
     EXPECT_EQ(Main.StartCode, 16);
-    EXPECT_EQ(Pending.ProjectFile, "/work/designs/My Design.OvN");
-    EXPECT_EQ(Pending.ExportFile, "My Design");
+    EXPECT_EQ(Settings.ProjectFile, "/work/designs/My Design.OvN");
+    EXPECT_EQ(Settings.ExportFile, "My Design");
     window_->Form_Activate();
     // the file cannot be read: the backup comes back and the design is untitled
-    EXPECT_EQ(Pending.ProjectFile, UntitledMarker);
-    EXPECT_EQ(Pending.ExportFile, UntitledMarker);
+    EXPECT_EQ(Settings.ProjectFile, UntitledMarker);
+    EXPECT_EQ(Settings.ExportFile, UntitledMarker);
     EXPECT_TRUE(App.MainReady);
     EXPECT_FALSE(App.SettingByCode);
 }
@@ -132,26 +132,26 @@ TEST_F(MainWindowTest, OtherCommandLinesAreIgnored) {
         options_.CommandLine = line;
         Load();
         EXPECT_EQ(Main.StartCode, 0);
-        EXPECT_EQ(Pending.ProjectFile, "");
+        EXPECT_EQ(Settings.ProjectFile, "");
     }
 }
 
 TEST_F(MainWindowTest, TheStartUpActionRunsOnlyAtTheFirstActivation) {
     MainWindow& w = Load();
     w.Form_Activate();
-    Pending.ExportFile = "kept";
+    Settings.ExportFile = "kept";
     w.Form_Activate();
-    EXPECT_EQ(Pending.ExportFile, "kept");
+    EXPECT_EQ(Settings.ExportFile, "kept");
     // a closed dialog or message box: the flag is cleared, nothing else
     App.SkipActivate = true;
     w.Form_Activate();
     EXPECT_FALSE(App.SkipActivate);
-    EXPECT_EQ(Pending.ExportFile, "kept");
+    EXPECT_EQ(Settings.ExportFile, "kept");
     // the desktop giving the window back its focus is no activation of the program
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&w, &activate);
     PumpFor(30);
-    EXPECT_EQ(Pending.ExportFile, "kept");
+    EXPECT_EQ(Settings.ExportFile, "kept");
 }
 
 TEST_F(MainWindowTest, ShowingTheWindowRunsTheFirstActivation) {
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, ShowingTheWindowRunsTheFirstActivation) {
     for (int i = 0; i < 500 && !App.MainReady; ++i) PumpFor(2);
     EXPECT_TRUE(App.MainReady);
     EXPECT_TRUE(Main.Activated);
-    EXPECT_EQ(Pending.ProjectFile, UntitledMarker);
+    EXPECT_EQ(Settings.ProjectFile, UntitledMarker);
 }
 
 TEST_F(MainWindowTest, TheCloseGuardRefusesWhileWorkIsRunning) {
@@ -225,14 +225,14 @@ TEST_F(MainWindowTest, NewEmptiesTheDesignWithoutMarkingItModified) {
     AddObject("J", "Dingbats", 0, 1, 2);
     Engine.EffectWord = 0x020301;
     Engine.LetterHeight = 2.5f;
-    Pending.ProjectFile = "/tmp/a.ovn";
+    Settings.ProjectFile = "/tmp/a.ovn";
     App.Modified = true;
     while (Engine.RequestCount) DropRequest();
     w.m_Fil_Click(0);
     for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "");
     EXPECT_FALSE(App.Modified);
-    EXPECT_EQ(Pending.ProjectFile, "");
-    EXPECT_EQ(Pending.ExportFile, "");
+    EXPECT_EQ(Settings.ProjectFile, "");
+    EXPECT_EQ(Settings.ExportFile, "");
     EXPECT_EQ(Engine.TextAlignment, 1);
     EXPECT_EQ(Engine.EffectWord, 0);
     EXPECT_FLOAT_EQ(Engine.LetterHeight, 0.8f);

@@ -37,7 +37,7 @@ void MainWindow::Tim_Timer() {
 
     // The wait animation: one frame per tenth tick, hidden after the eighth step.
     if (!imWait->isHidden() && Main.TickPhase == 0) {
-        QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
+        QLabel* strip = picWt[Settings.BackTexture ? 1 : 0];
         const int left = strip->x() * App.TwipsPerPixelX;
         strip->move(left == LastWaitFrameLeft ? 0 : TwipsToPx(left - WaitFrameTwips), 0);
         if (--Main.WaitSteps <= 0) imWait->setVisible(false);
@@ -70,8 +70,8 @@ void MainWindow::ServeSlot(const Request& slot) {
             Prv->SetEnabled(false);
             float markX = NoMark, markY = NoMark;
             if (Engine.RulersMode != 0) {
-                markX = Pending.RulerMarkX;
-                markY = Pending.RulerMarkY;
+                markX = Engine.RulerMarkX;
+                markY = Engine.RulerMarkY;
             }
             std::string report;
             // HOOK(needle): Ndl is passed once the needle shape exists.
@@ -86,10 +86,10 @@ void MainWindow::ServeSlot(const Request& slot) {
                 ++GenerationCount;
             }
             Rpt->setText(ToQString(report));
-            if ((Pending.MagGlassFlags & 3) != 0) {
-                const int f = (Pending.MagGlassFlags & 8) ? 4 : 2;
+            if ((Settings.MagGlassFlags & 3) != 0) {
+                const int f = (Settings.MagGlassFlags & 8) ? 4 : 2;
                 Glass->SetSize(f * Prv->Width(), f * Prv->Height());
-                DrawStitches(Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
+                DrawStitches(*Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
                 ++MagnifierRenders;
             }
             Prv->SetEnabled(true);
@@ -139,8 +139,8 @@ void MainWindow::Tx_Change(int index) {
 }
 
 void MainWindow::ShowWait(bool on) {
-    QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
-    QLabel* other = picWt[Pending.BackTexture ? 0 : 1];
+    QLabel* strip = picWt[Settings.BackTexture ? 1 : 0];
+    QLabel* other = picWt[Settings.BackTexture ? 0 : 1];
     if (on) {
         Main.WaitOn = true;
         SetBusyPointer(true);
@@ -187,7 +187,7 @@ void MainWindow::sr_Click() {
         PlaySoundNo(1, false);
         App.NeedleSimRunning = false;
         sr->setText(ToQString(Translate(0x1004)));
-        if (Pending.Effect3D != 0) RequestRegenerate(true, 0);
+        if (Engine.Effect3D != 0) RequestRegenerate(true, 0);
         return;
     }
     if (Main.WaitStop) return;
@@ -202,7 +202,7 @@ void MainWindow::sr_Click() {
     Rpt->setText(ToQString(report));
     App.NeedleSimRunning = false;
     sr->setText(ToQString(Translate(0x1004)));
-    if (Pending.Effect3D != 0) RequestRegenerate(true, 0);
+    if (Engine.Effect3D != 0) RequestRegenerate(true, 0);
 }
 
 void MainWindow::Fnt_Click() {
@@ -224,7 +224,7 @@ void MainWindow::Prv_MouseMove(int, int, float, float) {
     // The notes of a generation open a modal box, which never happens inside a
     // tick: they wait there for the next real move of the mouse.
     if (!Engine.GeneratorNotes.empty() && Pump.TickDepth == 0) {
-        Pending.MsgCustomText = Engine.GeneratorNotes;
+        Messages.MsgCustomText = Engine.GeneratorNotes;
         Engine.GeneratorNotes.clear();
         ShowErrorMessage(99, this);
     }

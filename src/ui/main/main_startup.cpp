@@ -68,6 +68,41 @@ void WaitForEmptyQueue(const QTimer* timer) {
 
 }  // namespace
 
+// The settings file keeps the view options that the generator and the
+// preview drawing read from the engine's state: copied in after reading,
+// back before writing.
+void SettingsToEngine() {
+    Engine.ShowJumps = Settings.ShowJumps;
+    Engine.StitchDotMode = Settings.StitchDotMode;
+    Engine.ShowBoundingBox = Settings.ShowBoundingBox;
+    Engine.AxesShown = Settings.AxesShown;
+    Engine.ShowNeedle = Settings.ShowNeedle;
+    Engine.NeedleStatus = Settings.NeedleStatus;
+    Engine.PauseAtColour = Settings.PauseAtColour;
+    Engine.SimDelay = Settings.SimDelay;
+    Engine.ApplicationMethod = Settings.ApplicationMethod;
+    Engine.AutoZoomOn = Settings.AutoZoomOn;
+    Engine.RulersMode = Settings.RulersMode;
+    Engine.DisplayUnits = Settings.DisplayUnits;
+    Engine.Effect3D = Settings.Effect3D;
+}
+
+void EngineToSettings() {
+    Settings.ShowJumps = Engine.ShowJumps;
+    Settings.StitchDotMode = Engine.StitchDotMode;
+    Settings.ShowBoundingBox = Engine.ShowBoundingBox;
+    Settings.AxesShown = Engine.AxesShown;
+    Settings.ShowNeedle = Engine.ShowNeedle;
+    Settings.NeedleStatus = Engine.NeedleStatus;
+    Settings.PauseAtColour = Engine.PauseAtColour;
+    Settings.SimDelay = Engine.SimDelay;
+    Settings.ApplicationMethod = Engine.ApplicationMethod;
+    Settings.AutoZoomOn = Engine.AutoZoomOn;
+    Settings.RulersMode = Engine.RulersMode;
+    Settings.DisplayUnits = Engine.DisplayUnits;
+    Settings.Effect3D = Engine.Effect3D;
+}
+
 bool MainWindow::Form_Load(const StartOptions& options) {
     // 1. a second copy ends before any window shows
     RunningCopy = std::make_unique<SingleInstance>(
@@ -76,6 +111,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         RunningCopy.reset();
         return false;
     }
+    WindowServices.MainWindow = this;  // the settings file asks it for the placement
     SubclassWindow(this, MinWindowWidth, MinWindowHeight);
     setWindowTitle(UntitledMarker);
     FadeInStep(this, 90);
@@ -89,10 +125,12 @@ bool MainWindow::Form_Load(const StartOptions& options) {
                                               : options.AppFolder;
     if (App.AppFolder.size() > 1 && App.AppFolder.back() == '/') App.AppFolder.pop_back();
     const bool portable = FileExists(WithBackslash(App.AppFolder) + "OrvantelleLet.$$$");
-    const std::string userData = SpecialFolder(26, true);
     // A fresh account may not have its data folder yet; without it nothing of
-    // the program's own (settings, user fonts) could be kept.
+    // the program's own (settings, user fonts) could be kept, and its short
+    // form would be empty.
+    std::string userData = SpecialFolder(26, false);
     if (!portable && !userData.empty()) QDir().mkpath(PathToQString(userData));
+    userData = SpecialFolder(26, true);
     App.DataFolder = portable ? App.AppFolder : WithBackslash(userData) + "OrvantelleLet";
     App.SettingsFile = WithBackslash(App.DataFolder) + "OrvantelleLet.cfg";
     App.DocumentsFolder = WithBackslash(SpecialFolder(5, false)) + "Orvantelle Dezozudud";
@@ -110,48 +148,49 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         MakeFolder(*f);
 
     App.SettingByCode = true;
-    Pending.ControlFocus = true;
+    Settings.ControlFocus = true;
 
     // The designed size and the default placement, centred on the work area.
-    Pending.DesignWidth = width() * App.TwipsPerPixelX;
-    Pending.DesignHeight = height() * App.TwipsPerPixelY;
+    Settings.DesignWidth = width() * App.TwipsPerPixelX;
+    Settings.DesignHeight = height() * App.TwipsPerPixelY;
     int32_t work[4];
     GetWorkAreaTwips(work);
-    Pending.WindowLeft = work[0] + static_cast<int32_t>(std::nearbyint((work[2] - work[0] - Pending.DesignWidth) / 2.0));
-    Pending.WindowTop = work[1] + static_cast<int32_t>(std::nearbyint((work[3] - work[1] - Pending.DesignHeight) / 2.0));
-    Pending.WindowWidth = Pending.DesignWidth;
-    Pending.WindowHeight = Pending.DesignHeight;
+    Settings.WindowLeft = work[0] + static_cast<int32_t>(std::nearbyint((work[2] - work[0] - Settings.DesignWidth) / 2.0));
+    Settings.WindowTop = work[1] + static_cast<int32_t>(std::nearbyint((work[3] - work[1] - Settings.DesignHeight) / 2.0));
+    Settings.WindowWidth = Settings.DesignWidth;
+    Settings.WindowHeight = Settings.DesignHeight;
 
     // The defaults that the settings file may override.
-    Engine.ShowJumps = true;
+    Settings.ShowJumps = true;
     Engine.TextAlignment = 1;
-    Pending.PauseAtColour = true;
+    Settings.PauseAtColour = true;
     Engine.BorderSize = 1.15f;
     Engine.BorderOptions = 0;
-    Pending.ShowNeedle = true;
-    Engine.ShowBoundingBox = false;
-    Pending.AxesShown = false;
+    Settings.ShowNeedle = true;
+    Settings.ShowBoundingBox = false;
+    Settings.AxesShown = false;
     Engine.SatinDensity = 1;
     Engine.LetterHeight = 0.8f;
     Engine.LineSpacing = 1.0f;
-    Engine.ApplicationMethod = 1;
-    Pending.ZoomIndex = 2;
-    Engine.RulersMode = -1;  // still -1 after reading: the first run
-    Pending.SimDelay = 75;
+    Settings.ApplicationMethod = 1;
+    Settings.ZoomIndex = 2;
+    Settings.RulersMode = -1;  // still -1 after reading: the first run
+    Settings.SimDelay = 75;
     Settings.LanguageName = "English";
     Pending.ThemeColour2 = 0xFFC0C0;
     Pending.ThemeColour1 = 0x404000;
-    Pending.SoundsOn = true;
-    Pending.MagGlassFlags = 6;
-    Pending.ExportFolder = App.DocumentsFolder;
-    Pending.ExportFormat = 1;
-    Pending.ProjectFolder = App.DocumentsFolder;
-    Pending.FontFolder = App.DocumentsFolder;
+    Settings.SoundsOn = true;
+    Settings.MagGlassFlags = 6;
+    Settings.ExportFolder = App.DocumentsFolder;
+    Settings.ExportFormat = 1;
+    Settings.ProjectFolder = App.DocumentsFolder;
+    Settings.FontFolder = App.DocumentsFolder;
 
     ReadSettings();
+    SettingsToEngine();
     LoadLanguage();
-    if (Pending.BackTexture) Pending.TextureControl = Texture;
-    Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Pending.ZoomIndex), 0, 8)];
+    if (Settings.BackTexture) Engine.TextureControl = Texture;
+    Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Settings.ZoomIndex), 0, 8)];
     if (Engine.RulersMode == -1) {
         Engine.RulersMode = 1;
         // each language names its usual unit; anything else than 0-2 is kept in range
@@ -159,7 +198,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     }
     Engine.Glyphs.Redim(-1, 0);
     Engine.AddedObjects.Redim(0, 0);
-    Spd->setValue(Pending.SimDelay);
+    Spd->setValue(Engine.SimDelay);
 
     // The language menu: one entry per language file.
     FillLanguageList(XferList, "");
@@ -177,9 +216,9 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     XferList.Clear();
 
     // Placement.
-    move(TwipsToPx(Pending.WindowLeft), TwipsToPx(Pending.WindowTop));
-    resize(TwipsToPx(Pending.WindowWidth), TwipsToPx(Pending.WindowHeight));
-    if (Pending.Maximized) {
+    move(TwipsToPx(Settings.WindowLeft), TwipsToPx(Settings.WindowTop));
+    resize(TwipsToPx(Settings.WindowWidth), TwipsToPx(Settings.WindowHeight));
+    if (Settings.Maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         PumpMessages();
     }
@@ -189,8 +228,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     if (!commandLine.empty() && FileNamePart(1, commandLine).find('.') != std::string::npos &&
         UpperText(FileNamePart(8, commandLine)) == "OVN") {
         Main.StartCode = 16;
-        Pending.ProjectFile = commandLine;
-        Pending.ExportFile = FileNamePart(1 + 4, commandLine);
+        Settings.ProjectFile = commandLine;
+        Settings.ExportFile = FileNamePart(1 + 4, commandLine);
     }
 
     InitThreadPalette();
@@ -252,34 +291,34 @@ void MainWindow::Form_Activate() {
     CommandScope command;
     ApplyLook(0);
 
-    const int code = (Pending.StartupMode + Main.StartCode) & 31;
+    const int code = (Settings.StartupMode + Main.StartCode) & 31;
     TextBox* box = Tx[ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2)];
     if (code == 0) {
-        Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
+        Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
         SelectDesignFont();
         box->SetText(WelcomeText());
         RequestRegenerate(false, 0);
     } else if (code == 1) {
-        Pending.ExportFile.clear();
-        Pending.ProjectFile.clear();
+        Settings.ExportFile.clear();
+        Settings.ProjectFile.clear();
         SelectDesignFont();
         box->SetText("");
         RequestRegenerate(false, 0);
     } else if (code == 2 || code == 16 || code == 17 || code == 18) {
-        if (Pending.ProjectFile.empty()) {
-            Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
+        if (Settings.ProjectFile.empty()) {
+            Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
             SelectDesignFont();
             RequestRegenerate(false, 0);
         } else {
             const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
             (void)SaveProject(backup);  // without a backup a failed load keeps what it can
             App.SettingByCode = true;
-            if (LoadProject(Pending.ProjectFile) == 3) {
+            if (LoadProject(Settings.ProjectFile) == 3) {
                 SelectDesignFont();
                 box->SetText(Engine.DesignText);
                 RequestRegenerate(true, 0);
             } else {
-                Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
+                Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
                 LoadProject(backup);
                 SelectDesignFont();
                 RequestRegenerate(false, 0);
@@ -289,7 +328,7 @@ void MainWindow::Form_Activate() {
     }
     WaitForEmptyQueue(Tim);
     App.MainReady = true;
-    if (Pending.AutoCheck) {
+    if (Settings.AutoCheck) {
         Main.SilentUpdateCheck = true;
         RunUpdateCommand();
         Main.SilentUpdateCheck = false;
@@ -333,6 +372,7 @@ void MainWindow::m_Fil_Click(int index) {
 
 void MainWindow::ExitCommand() {
     PlaySoundNo(3, false);
+    EngineToSettings();
     WriteSettings();
     Engine.RulersMode = 0;
     ShowMouseCursor(true);
@@ -350,7 +390,7 @@ void MainWindow::ExitCommand() {
     }
     App.Exiting = true;
     FadeOutStep(this);
-    while (Pending.FadeLevel > 90 && Tim->isActive() && Pump.TickDepth == 0) {
+    while (WindowServices.FadeLevel > 90 && Tim->isActive() && Pump.TickDepth == 0) {
         PumpMessages();
         QThread::msleep(1);
     }
@@ -365,13 +405,14 @@ void MainWindow::ExitCommand() {
 void MainWindow::Form_Unload() {
     SubclassWindow(this, 9600, 7200);  // the second call puts the old window procedure back
     RunningCopy.reset();
+    if (WindowServices.MainWindow == this) WindowServices.MainWindow = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
 
 void MainWindow::NewProject() {
     PlaySoundNo(3, false);
-    Pending.ExportFile.clear();
-    Pending.ProjectFile.clear();
+    Settings.ExportFile.clear();
+    Settings.ProjectFile.clear();
     App.Modified = false;
     Engine.AutoScale = 0;
     Engine.EffectWord = 0;
@@ -390,7 +431,7 @@ void MainWindow::NewProject() {
     Engine.BlanketSize1 = 1.0f;
     Engine.BlanketSize2 = 0.4f;
     for (int i = 0; i <= 7; ++i) Engine.MotifSizes[i] = 0.6f;
-    Pending.ZoomIndex = 2;
+    Settings.ZoomIndex = 2;
     Engine.ZoomFactor = 1.0f;
 
     App.SettingByCode = true;

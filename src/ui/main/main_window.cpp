@@ -239,7 +239,7 @@ void MainWindow::BuildControls() {
     connect(Prv->View(), &SurfaceView::MouseMove, this,
             [this](int button, int shift, float x, float y) { Prv_MouseMove(button, shift, x, y); });
     connect(Spd, &QScrollBar::valueChanged, this, [](int v) {
-        if (!App.SettingByCode) Pending.SimDelay = static_cast<int16_t>(v);
+        if (!App.SettingByCode) Engine.SimDelay = static_cast<int16_t>(v);
     });
 }
 
@@ -470,7 +470,7 @@ void MainWindow::Form_Resize() {
     RoundWindowCorners(Cntr);
     Prv->Move(0, 0, static_cast<float>(CW - 300), static_cast<float>(CH - 1950));
     PlaceTw(Rpt, 0, CH - 270, CW, HeightTw(Rpt));
-    const int power = (Pending.MagGlassFlags & 8) ? 4 : 2;
+    const int power = (Settings.MagGlassFlags & 8) ? 4 : 2;
     Glass->SetSize(power * Prv->Width(), power * Prv->Height());
     for (TextBox* t : Tx) {
         const int left = t->x() * App.TwipsPerPixelX;
@@ -488,8 +488,8 @@ void MainWindow::Form_Resize() {
 }
 
 void MainWindow::ApplyLook(int mode) {
-    const int32_t back = Pending.BackTexture ? 0x2F2F2F : 0;
-    const int32_t fore = Pending.BackTexture ? 0xFFFFFF : 0xC0C0C0;
+    const int32_t back = Settings.BackTexture ? 0x2F2F2F : 0;
+    const int32_t fore = Settings.BackTexture ? 0xFFFFFF : 0xC0C0C0;
     auto colours = [&] {
         SetColours(Cntr, back, fore);
         SetColours(imGlass, back, fore);

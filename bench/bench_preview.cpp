@@ -1,0 +1,54 @@
+// The preview drawing of a full-length satin design, flat and shaded.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "engine/design_model.h"
+#include "engine/generator.h"
+#include "engine/thread_palette.h"
+#include "platform/surface.h"
+#include "render/preview_renderer.h"
+
+namespace {
+
+// An 85-character text on three lines in satin columns, zoomed to fit the preview.
+void PrepareDesign(Surface& prv) {
+    static bool generated = false;
+    if (generated) return;
+    Engine = EngineState{};
+    InitThreadPalette();
+    Engine.FontName = "Liberation Sans";
+    Engine.LetterHeight = 0.8f;
+    Engine.AutoZoomOn = true;
+    Engine.TextAlignment = 1;
+    const std::string text =
+        "The quick brown fox jumps\r\nover the lazy dog while five\r\nboxing wizards jump quickly now";
+    GenerateDesign(&prv, text, nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+    for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) {
+        Engine.Glyphs[i].Style = 3;
+        Engine.Glyphs[i].ColourSlot = static_cast<uint8_t>(i % 7 + 1);
+    }
+    GenerateDesign(&prv, text, nullptr, nullptr, true, 0x1006, nullptr, nullptr);
+    generated = true;
+}
+
+void BM_DrawStitches(benchmark::State& state) {
+    Surface prv(900, 600);
+    PrepareDesign(prv);
+    Engine.Effect3D = static_cast<int16_t>(state.range(0));
+    Engine.ShowJumps = true;
+    for (auto _ : state) DrawStitches(prv, nullptr, nullptr, nullptr, 1.0f);
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_DrawStitches)->Arg(0)->Arg(1)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Desktop stand-ins with Qt-free interfaces: folders, sound playback and the
+// file dialogs. Paths are the core's Windows-1252 texts.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The documents folder and the per-user data folder (XDG data home); "" when unknown.
+std::string DocumentsFolderPath();
+std::string UserDataFolderPath();
+
+// A temporary folder only this user can enter: "<system temp>/orvantelle-<uid>",
+// made with mode 0700, or found as a real folder (not a link) owned by us with
+// mode 0700; when that name is taken otherwise, a fresh private folder beside
+// it. "" when none can be made.
+std::string PrivateTempFolder();
+// True when path is a folder (not a link) owned by this user with mode 0700.
+bool IsPrivateFolder(const std::string& path);
+
+// Plays a PCM WAV file over ALSA; false (silently) when the file cannot be
+// read or there is no audio device. async returns at once; otherwise the call
+// returns when the sound has played, without pumping events.
+bool PlayWaveFile(const std::string& path, bool async);
+
+struct WaveData {
+    int Channels = 0;
+    int SampleRate = 0;
+    int BitsPerSample = 0;
+    std::string Samples;  // interleaved little-endian frames
+    double Seconds() const;
+};
+// Reads a RIFF WAVE file's fmt and data chunks (PCM 8 or 16 bit); false for
+// anything else or a damaged file.
+bool ParseWave(const std::string& bytes, WaveData& wave);
+
+struct FileDialogRequest {
+    bool Save = false;
+    bool MultiSelect = false;
+    bool MustExist = false;
+    std::string InitialFolder;
+    std::vector<std::pair<std::string, std::string>> Filters;  // description, ";"-separated patterns
+    int FilterIndex = 1;                                       // 1 for the first
+    std::string FileName;
+    std::string Title;
+};
+// Shows the dialog modally; the chosen paths (none after a cancel) and the
+// 1-based filter selected when it closed.
+std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request, int& chosenFilter);
+// The Qt form of one filter: "description (pattern pattern)".
+std::string QtNameFilter(const std::string& description, const std::string& patterns);

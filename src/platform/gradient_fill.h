@@ -1,0 +1,33 @@
+#pragma once
+// The parts of the picture class that plain C++ code may use without the
+// toolkit: the Gouraud triangle fill and a picture's size.
+#include <cstdint>
+
+class Surface;
+
+// One triangle corner: pixel position and colour (channels are byte x 256).
+struct TriVertex {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint16_t Red = 0;
+    uint16_t Green = 0;
+    uint16_t Blue = 0;
+    uint16_t Alpha = 0;
+};
+// A triangle naming three entries of the vertex list.
+struct GradientTriangleMesh {
+    uint32_t Vertex1 = 0;
+    uint32_t Vertex2 = 0;
+    uint32_t Vertex3 = 0;
+};
+
+// Gouraud triangle fill: the colour is interpolated linearly between the
+// three corners. Pixels whose centres lie inside a triangle or on its edges
+// are set, clipped to the image. Degenerate triangles draw nothing. False for
+// an index outside vertices.
+bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,
+                  int meshCount);
+
+// A picture's width and height in twips.
+float SurfaceWidth(const Surface& surface);
+float SurfaceHeight(const Surface& surface);

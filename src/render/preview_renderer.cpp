@@ -1,0 +1,196 @@
+#include "render/preview_renderer.h"
+
+#include <cmath>
+
+#include "engine/design_model.h"
+#include "platform/surface.h"
+#include "render/object_frames.h"
+#include "services/app_globals.h"
+#include "services/colour_model.h"
+
+PreviewRendererState PreviewRenderer;
+
+namespace {
+
+int64_t RoundWhole(double v) { return static_cast<int64_t>(std::nearbyint(std::clamp(v, -1e15, 1e15))); }
+
+// Palette entry of a stitch's colour entry; an entry that the sequence does
+// not map (a damaged state) is drawn in palette entry 7.
+int PaletteEntryOf(int colourEntry) {
+    const auto& seq = Engine.ColourSequence;
+    if (colourEntry < 1 || !seq.InBounds(colourEntry)) return 7;
+    const int e = seq[colourEntry];
+    return (e >= 1 && e <= 7) ? e : 7;
+}
+
+uint32_t ThreadColourOf(int paletteEntry) { return static_cast<uint32_t>(Engine.ThreadPalette[paletteEntry].RGB[1]); }
+
+// Lays a ruler's two bands over the preview: band 0 with AND, band 1 with OR.
+void LayRulers(Surface& surface, Surface& hRuler, Surface& vRuler) {
+    const int w = static_cast<int>(RoundWhole(surface.Width()) / App.TwipsPerPixelX);
+    surface.BitBlt(0, 0, w, 30, hRuler, 0, 0, RasterOp::SrcAnd);
+    surface.BitBlt(0, 0, w, 30, hRuler, 0, 30, RasterOp::SrcPaint);
+    Engine.RulerMarkX = 100000;
+    const int h = static_cast<int>(RoundWhole(surface.Height()) / App.TwipsPerPixelY);
+    surface.BitBlt(0, 0, 30, h, vRuler, 0, 0, RasterOp::SrcAnd);
+    surface.BitBlt(0, 0, 30, h, vRuler, 30, 0, RasterOp::SrcPaint);
+    Engine.RulerMarkY = 100000;
+}
+
+}  // namespace
+
+void PreparePreview(Surface& surface) {
+    uint32_t* greys = PreviewRenderer.PreviewGreys;
+    Surface* texture = Engine.TextureControl;
+    if (!texture) {
+        surface.SetBackColor(0);
+        surface.ClearPicture();
+        surface.Cls();
+        greys[0] = 0x404040;
+        greys[1] = 0x606060;
+        greys[2] = 0x808080;
+        greys[3] = 0x303030;
+        return;
+    }
+    surface.SetBackColor(0x2F2F2F);
+    surface.ClearPicture();
+    surface.Cls();
+    const int64_t tw = RoundWhole(texture->Width()) / App.TwipsPerPixelX;
+    const int64_t th = RoundWhole(texture->Height()) / App.TwipsPerPixelY;
+    const int64_t nx = static_cast<int64_t>(std::floor(surface.Width() / RoundWhole(texture->Width()))) + 1;
+    const int64_t ny = static_cast<int64_t>(std::floor(surface.Height() / RoundWhole(texture->Height()))) + 1;
+    for (int64_t i = 0; i <= nx; ++i)
+        for (int64_t j = 0; j <= ny; ++j)
+            surface.BitBlt(static_cast<int>(i * tw), static_cast<int>(j * th), texture->PixelWidth(),
+                           texture->PixelHeight(), *texture, 0, 0, RasterOp::SrcCopy);
+    greys[0] = 0x606060;
+    greys[1] = 0x808080;
+    greys[2] = 0x909090;
+    greys[3] = 0x202020;
+}
+
+void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surface* vRuler, float factor) {
+    // 1. Shading colours, in the drawing's own table.
+    GradFillState& shades = PreviewRenderer.PreviewShades;
+    const int16_t savedEffect = Engine.Effect3D;
+    if (savedEffect != 0) {
+        SetGradientColors(0, 0, 0, shades);
+        const int darkWeight = Engine.TextureControl ? 10 : 11;
+        for (int e = 1; e <= 7; ++e) {
+            const uint32_t thread = ThreadColourOf(e);
+            SetGradientColors(e, thread, MixColours(thread, 0, darkWeight), shades);
+        }
+    }
+    // 2. The slow redraw draws plain lines.
+    if (App.NeedleSimRunning) Engine.Effect3D = 0;
+    // 3. The main preview and dialog samples, not the magnifier.
+    const bool previewDrawing = factor == 1.0f;
+
+    // 4. A fresh picture carries no frame. Only the main preview's hover
+    // state describes this picture; the magnifier leaves it alone.
+    PreparePreview(surface);
+    if (previewDrawing) Engine.HoverObject = 0;
+    // 5.
+    if (previewDrawing) ObjectFrames.SelectionState[0].X = -100000;
+
+    // 6.
+    const int n = Engine.Stitches.Upper();
+    if (n > 0) {
+        // 7.
+        if (Engine.ShadeWidth == 0) Engine.ShadeWidth = 2;
+        if (Engine.SimDelay == 0) Engine.SimDelay = 50;
+        if (Engine.ZoomFactor == 0) Engine.ZoomFactor = 1.0f;
+
+        // 8.
+        const float scale = Engine.ZoomFactor * factor;
+        const float r = ((scale - 1) * 0.5f + 1) * static_cast<float>((Engine.StitchDotMode / 4) + 1) * 15;
+        const float uX = Engine.LetterHeight * App.TwipsPerPixelX * scale;
+        const float uY = Engine.LetterHeight * App.TwipsPerPixelY * scale;
+        const float x0 = surface.Left(), y0 = surface.Top();
+        const float cx0 = surface.Width() * 0.5f, cy0 = surface.Height() * 0.5f;
+        const uint32_t* greys = PreviewRenderer.PreviewGreys;
+
+        // 9. The design box, under the stitches.
+        if (Engine.ShowBoundingBox) {
+            surface.DrawStyle = DrawStyleDot;
+            const RangePoint* box = Engine.ObjectRanges;
+            surface.Box(uX * box[0].X + cx0, uY * box[0].Y + cy0, uX * box[1].X + cx0, uY * box[1].Y + cy0, greys[0]);
+            surface.DrawStyle = DrawStyleSolid;
+        }
+        // 10. The first record is drawn from the centre.
+        surface.CurrentX = cx0;
+        surface.CurrentY = cy0;
+        // 11. (Needle preparation belongs to the slow redraw.)
+        const int markKind = Engine.StitchDotMode & 3;
+        // 12.
+        surface.SetRedraw(false);
+
+        // 13.
+        const int16_t effect = Engine.Effect3D;
+        const int shadeWidth = Engine.ShadeWidth;
+        for (int i = 0; i <= n; ++i) {
+            const DesignStitch st = Engine.Stitches[i];
+            const float cx = uX * st.X + cx0;
+            const float cy = uY * st.Y + cy0;
+            if (st.Kind != 0) {
+                if (Engine.ShowJumps) {
+                    surface.DrawStyle = DrawStyleDashDotDot;
+                    surface.LineTo(cx, cy, greys[1]);
+                    surface.DrawStyle = DrawStyleSolid;
+                } else {
+                    surface.CurrentX = cx;
+                    surface.CurrentY = cy;
+                }
+                continue;
+            }
+            const int e = PaletteEntryOf(st.ColourSlot);
+            if (effect != 0) {
+                DrawShadedSegment(surface, surface.CurrentX, surface.CurrentY, cx, cy, e, shadeWidth, effect, shades);
+                // A zero-length or unshaded segment leaves the position; the next one starts here.
+                surface.CurrentX = cx;
+                surface.CurrentY = cy;
+            } else {
+                surface.LineTo(cx, cy, ThreadColourOf(e));
+            }
+            if (markKind != 0) {
+                switch (markKind) {
+                case 1: surface.Circle(cx, cy, r, greys[2]); break;
+                case 2: surface.Box(cx - r, cy - r, cx + r, cy + r, greys[2]); break;
+                default:
+                    surface.Line(cx - r, cy - r, cx + r, cy + r, greys[2]);
+                    surface.Line(cx + r, cy - r, cx - r, cy + r, greys[2]);
+                    break;
+                }
+                surface.CurrentX = cx;
+                surface.CurrentY = cy;
+            }
+        }
+        // 14.
+        surface.Move(x0, y0);
+
+        // 15. The end marker: the outline of a plus sign around the last point.
+        if (Engine.ShowJumps) {
+            const float px = static_cast<float>(App.TwipsPerPixelX), py = static_cast<float>(App.TwipsPerPixelY);
+            surface.DrawStyle = DrawStyleSolid;
+            surface.CurrentX += 2 * px;
+            surface.CurrentY += 2 * py;
+            static constexpr int steps[12][2] = {{0, 8}, {-4, 0}, {0, -8}, {-8, 0}, {0, -4}, {8, 0},
+                                                 {0, -8}, {4, 0}, {0, 8},  {8, 0},  {0, 4},  {-8, 0}};
+            for (const auto& s : steps) surface.LineStep(s[0] * px, s[1] * py, 0xFFFFFF);
+        }
+        // 16.
+        if (Engine.RulersMode != 0 && hRuler && vRuler) LayRulers(surface, *hRuler, *vRuler);
+        // 17.
+        surface.SetRedraw(true);
+        // 18.
+        if (previewDrawing) RefreshSelection(surface, 2);
+    }
+    // 19.
+    if (savedEffect != 0) {
+        Engine.Effect3D = savedEffect;
+        SetGradientColors(0, 0, 0, shades);
+    }
+    // 20.
+    if (n > 0) surface.MakePersistent();
+    (void)needle;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// One stitch segment drawn as a band of colour-interpolated triangles, in the
+// two shaded preview looks (raw, smooth) and the rope look of the swatches.
+// A table of colour pairs names the colours by entry number.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gradient_fill.h"
+#include "services/bounded_array.h"
+
+class Surface;
+
+// A colour as the triangle fill takes it: each channel byte x 256.
+struct GradColour {
+    uint16_t Red = 0;
+    uint16_t Green = 0;
+    uint16_t Blue = 0;
+    bool operator==(const GradColour&) const = default;
+};
+
+struct GradColourPair {
+    GradColour First;
+    GradColour Second;
+};
+
+// Band looks.
+constexpr int ShadeRaw = 1;
+constexpr int ShadeSmooth = 2;
+constexpr int ShadeRope = 3;
+
+// A table of colour pairs with the fill's descriptors. The swatches share
+// GradFill; a preview drawing keeps a table of its own, so a swatch painted
+// while the drawing pumps events cannot change its colours.
+struct GradFillState {
+    BoundedArray<GradColourPair> GradColours{0, 0};  // entry 0 carries no colours
+    int16_t GradEnabled = 0;                         // 0 shading off, else the entry stored last
+    GradientTriangleMesh GradTriangle;               // vertices 0, 1, 2 after a reset
+    TriVertex GradVertices[3];
+};
+extern GradFillState GradFill;
+
+// Index 0 resets the table (shading off); index i >= 1 sizes the table to
+// entries 0..i, keeping those below, and stores the pair as entry i.
+void SetGradientColors(int index, uint32_t colour1, uint32_t colour2, GradFillState& table = GradFill);
+
+// Draws the band from (x1, y1) to (x2, y2) (twips of target) in the colours of
+// entry, halfWidth pixels to each side, in style 1 raw, 2 smooth or 3 rope,
+// then moves the target's current position to (x2, y2). Nothing is drawn and
+// the position stays while shading is off or the segment has length 0; an
+// entry outside the table or another style draws nothing but moves the position.
+void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, int entry, int halfWidth,
+                       int style, GradFillState& table = GradFill);
+
+// A colour (system colours translated first) as the fill takes it.
+GradColour ColorToTriVertex(uint32_t colour);
+
+// Fills one triangle: vertex 0 is points[i1] in colourB, vertices 1 and 2 are
+// points[i2] and points[i3] in colourA.
+struct PixelPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+void GradientTriangle(Surface& target, const PixelPoint* points, int i1, int i2, int i3, const GradColour& colourA,
+                      const GradColour& colourB, GradFillState& table = GradFill);
+
+// The geometry of one band: its points and, per triangle, the point of the
+// first vertex, the other two, and whether the first vertex takes the entry's
+// first colour. Empty for a zero-length segment or an unknown style.
+struct ShadedTriangle {
+    int First = 0;
+    int Second = 0;
+    int Third = 0;
+    bool FirstInFirstColour = false;
+};
+struct ShadedBand {
+    std::vector<PixelPoint> Points;
+    std::vector<ShadedTriangle> Triangles;
+};
+ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWidth, int style);

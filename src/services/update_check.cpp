@@ -1,0 +1,3 @@
+#include "services/update_check.h"
+
+UpdateCheckState Update;

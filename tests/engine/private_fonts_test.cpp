@@ -1,0 +1,165 @@
+#include "engine/private_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/test_support.h"
+#include "engine/design_model.h"
+#include "platform/font_resources.h"
+#include "platform/font_surface.h"
+#include "services/app_globals.h"
+#include "services/core_helpers.h"
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
+namespace {
+
+std::string ShippedFont(const std::string& name) { return testsupport::ProgramDir() + "/Fonts/" + name; }
+
+// A copy of a shipped font under another name, so each test owns its files.
+std::string CopyFont(const std::string& shipped, const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    WriteAll(path, ReadAll(ShippedFont(shipped)));
+    return path;
+}
+
+// Sum of the lengths of every run of a range text.
+int CodesIn(const std::string& ranges) {
+    int total = 0;
+    size_t pos = 0;
+    while (pos < ranges.size()) {
+        size_t end = ranges.find(';', pos);
+        if (end == std::string::npos) end = ranges.size();
+        const std::string item = ranges.substr(pos, end - pos);
+        const size_t dash = item.find('-');
+        const int first = std::stoi(item.substr(0, dash), nullptr, 16);
+        const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1), nullptr, 16);
+        total += last - first + 1;
+        pos = end + 1;
+    }
+    return total;
+}
+
+}  // namespace
+
+class PrivateFonts : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        Engine = {};
+        dir = testsupport::MakeTempDir();
+        App.DataFolder = dir;
+        App.FontsFolder = testsupport::ProgramDir() + "/Fonts";
+        App.UserFontsFolder = dir + "/UserFonts";
+        MakeFolder(App.UserFontsFolder);
+    }
+    std::string Log() { return ReadAll(dir + "/Fonts.log"); }
+    bool LogExists() { return QFile::exists(QString::fromStdString(dir + "/Fonts.log")); }
+};
+
+TEST_F(PrivateFonts, LogFollowsRegistrationsAndRemovals) {
+    const std::string a = CopyFont("D050000L.otf", dir, "a.otf");
+    const std::string b = CopyFont("StandardSymbolsPS.otf", dir, "b.otf");
+    PrivateFont(1, a);
+    PrivateFont(1, b);
+    EXPECT_EQ(Log(), a + "\r\n" + b + "\r\n");
+    EXPECT_EQ(FontFileRegistrations(a), 1);
+    PrivateFont(2, a);
+    EXPECT_EQ(Log(), b + "\r\n");
+    EXPECT_EQ(FontFileRegistrations(a), 0);
+    PrivateFont(2, b);
+    EXPECT_FALSE(LogExists());
+    EXPECT_EQ(FontFileRegistrations(b), 0);
+}
+
+TEST_F(PrivateFonts, TwiceRegisteredIsRemovedTwiceByOneRemoval) {
+    const std::string a = CopyFont("D050000L.otf", dir, "twice.otf");
+    PrivateFont(1, a);
+    PrivateFont(1, a);
+    EXPECT_EQ(FontFileRegistrations(a), 2);
+    PrivateFont(2, a);
+    EXPECT_EQ(FontFileRegistrations(a), 0);
+    EXPECT_FALSE(LogExists());
+}
+
+TEST_F(PrivateFonts, ModeZeroRemovesEverythingInTheLog) {
+    const std::string a = CopyFont("D050000L.otf", dir, "z.otf");
+    PrivateFont(1, a);
+    WriteAll(dir + "/Fonts.log", Log() + "\r\n" + dir + "/left-by-an-earlier-run.ttf\r\n");
+    PrivateFont(0, "");
+    EXPECT_FALSE(LogExists());
+    EXPECT_EQ(FontFileRegistrations(a), 0);
+    PrivateFont(0, "");  // no log: nothing happens
+    PrivateFont(2, a);   // no log: removes nothing, writes nothing
+    EXPECT_FALSE(LogExists());
+    PrivateFont(1, "");  // no file: nothing to register or log
+    EXPECT_FALSE(LogExists());
+}
+
+TEST_F(PrivateFonts, UserListLineBecomesAContentFont) {
+    CopyFont("D050000L.otf", App.UserFontsFolder, "ding.ttf");
+    WriteAll(App.UserFontsFolder + "/content.txt",
+             "O,Dingbats,ding.ttf,21-7E;A1-FF\r\nF,Dingbats,ding.ttf\r\nO,Missing,none.ttf,21-7E\r\n");
+    ReadContentList(true, "O", true, false);  // the program's list first
+    const int shipped = Engine.ContentFonts.Upper();
+    ASSERT_EQ(shipped, 2);
+    EXPECT_EQ(Engine.ContentFonts[1].Name, "D050000L");
+    EXPECT_EQ(Engine.ContentFonts[1].FontFile, App.FontsFolder + "/D050000L.otf");
+    EXPECT_EQ(Engine.ContentFonts[1].Flag, 0);
+    ReadContentList(true, "O", true, true);
+    ASSERT_EQ(Engine.ContentFonts.Upper(), shipped + 1);
+    const ContentFont& f = Engine.ContentFonts[shipped + 1];
+    EXPECT_EQ(f.Name, "Dingbats");
+    EXPECT_EQ(f.FontFile, App.UserFontsFolder + "/ding.ttf");
+    EXPECT_EQ(f.Extra, "21-7E;A1-FF");
+    EXPECT_EQ(f.Flag, 1);
+    // The two-comma line matches no kind: registering lettering fonts skips it.
+    ReadContentList(true, "F", false, true);
+    EXPECT_FALSE(LogExists());
+    // Listing the program's list again starts afresh.
+    ReadContentList(true, "O", true, false);
+    EXPECT_EQ(Engine.ContentFonts.Upper(), shipped);
+}
+
+TEST_F(PrivateFonts, LetteringFontsRegisterAndEveryKindIsRemoved) {
+    ReadContentList(true, "F", false, false);
+    const std::string z003 = App.FontsFolder + "/Z003-MediumItalic.otf";
+    EXPECT_EQ(FontFileRegistrations(z003), 1);
+    EXPECT_NE(Log().find(z003 + "\r\n"), std::string::npos);
+    EXPECT_EQ(Log().find("D050000L"), std::string::npos);  // object fonts are not registered
+    FontSurface s;
+    s.SetFont("Z003", 72, false, false);
+    EXPECT_EQ(s.ResolvedFamily(), "Z003");
+    ReadContentList(false, "*", false, false);
+    EXPECT_EQ(FontFileRegistrations(z003), 0);
+    EXPECT_FALSE(LogExists());
+    ReadContentList(true, "O", true, true);  // a missing list does nothing
+    EXPECT_EQ(Engine.ContentFonts.Upper(), 0);
+}
+
+TEST_F(PrivateFonts, DingbatRangesKeepLoneCodesAndStopAt132) {
+    FontSurface s;
+    PrivateFont(1, ShippedFont("D050000L.otf"));
+    const std::string ranges = FontCharRanges(s, "D050000L");
+    PrivateFont(2, ShippedFont("D050000L.otf"));
+    // 0x6E (a plain square) has too few points; 0x81 and 0x8D stand alone.
+    EXPECT_EQ(ranges, "21-6D;6F-72;76-77;7B-7E;81;8D;A1-CB");
+    EXPECT_EQ(CodesIn(ranges), 132);
+    EXPECT_EQ(s.FontName(), "Arial");
+    EXPECT_EQ(s.FontSize(), 72);
+    // The shipped list carries exactly these ranges.
+    EXPECT_NE(ReadAll(App.FontsFolder + "/content.txt").find("O,D050000L,D050000L.otf," + ranges + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(PrivateFonts, SymbolRangesOfTheSecondObjectFont) {
+    FontSurface s;
+    PrivateFont(1, ShippedFont("StandardSymbolsPS.otf"));
+    const std::string ranges = FontCharRanges(s, "Standard Symbols PS");
+    PrivateFont(2, ShippedFont("StandardSymbolsPS.otf"));
+    EXPECT_NE(ranges.find(";2E;"), std::string::npos);
+    EXPECT_LE(CodesIn(ranges), 132);
+    EXPECT_NE(ReadAll(App.FontsFolder + "/content.txt").find("," + ranges + "\r\n"), std::string::npos);
+}

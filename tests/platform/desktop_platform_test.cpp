@@ -1,0 +1,180 @@
+#include "common/test_support.h"
+#include "platform/desktop_platform.h"
+#include "services/app_globals.h"
+#include "services/system_services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+TEST(PrivateTempFolder, OwnedByUsWithModeRwxOnly) {
+    const std::string t = PrivateTempFolder();
+    ASSERT_FALSE(t.empty());
+    EXPECT_TRUE(IsPrivateFolder(t));
+    struct stat st {};
+    ASSERT_EQ(::stat(t.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(PrivateTempFolder(), t);  // the same folder on every call
+}
+
+TEST(PrivateTempFolder, FoldersWithLooseRightsOrLinksAreNotUsed) {
+    const std::string base = MakeTempDir();
+    qputenv("TMPDIR", QByteArray::fromStdString(base));
+    const std::string named = base + "/orvantelle-" + std::to_string(::getuid());
+    EXPECT_EQ(PrivateTempFolder(), named);  // made fresh
+    EXPECT_TRUE(IsPrivateFolder(named));
+
+    ::chmod(named.c_str(), 0777);  // others could have put things into it
+    const std::string fresh = PrivateTempFolder();
+    EXPECT_NE(fresh, named);
+    EXPECT_TRUE(IsPrivateFolder(fresh));
+
+    // A link in its place (someone else's trap) is never used.
+    ::rmdir(named.c_str());
+    ASSERT_EQ(::symlink(base.c_str(), named.c_str()), 0);
+    const std::string other = PrivateTempFolder();
+    EXPECT_NE(other, named);
+    EXPECT_TRUE(IsPrivateFolder(other));
+    qunsetenv("TMPDIR");
+}
+
+TEST(Wave, ShippedClicksAreShortPcm) {
+    for (int n = 1; n <= 3; ++n) {
+        WaveData w;
+        const std::string path = ProgramDir() + "/Sounds/OrvantelleLet" + std::to_string(n) + ".wav";
+        ASSERT_TRUE(ParseWave(ReadAll(path), w)) << path;
+        EXPECT_EQ(w.Channels, 1);
+        EXPECT_EQ(w.BitsPerSample, 16);
+        EXPECT_GT(w.Seconds(), 0.01);
+        EXPECT_LT(w.Seconds(), 0.2);
+    }
+}
+
+TEST(Wave, DamagedFilesAreRefused) {
+    WaveData w;
+    const std::string good = ReadAll(ProgramDir() + "/Sounds/OrvantelleLet1.wav");
+    EXPECT_FALSE(ParseWave("", w));
+    EXPECT_FALSE(ParseWave(good.substr(0, 30), w));   // cut inside the fmt chunk
+    EXPECT_FALSE(ParseWave(good.substr(0, 60), w));   // data chunk longer than the file
+    std::string compressed = good;
+    compressed[20] = 2;  // not PCM
+    EXPECT_FALSE(ParseWave(compressed, w));
+}
+
+TEST(Wave, PlayingReturnsAndMissingFilesAreSilent) {
+    EXPECT_FALSE(PlayWaveFile("/no/such/file.wav", false));
+    QElapsedTimer t;
+    t.start();
+    PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet1.wav", true);  // silent when there is no device
+    PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet3.wav", false);
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+// Runs action on the file dialog once it is shown.
+void WithDialog(std::function<void(QFileDialog*)> action) {
+    QTimer::singleShot(0, [action] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) d = qApp->findChild<QFileDialog*>();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) d = fd;
+        ASSERT_NE(d, nullptr);
+        action(d);
+    });
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        for (const char* n : {"a.ovn", "b.ovn", "c.ovn", "f.ttf"}) WriteAll(dir + "/" + n, "x");
+        SystemServices.DialogFilterIndex = 7;
+    }
+    std::string dir;
+    const std::string filter = std::string("Projects\0*.ovn\0Fonts\0*.ttf;*.otf\0", 33);
+};
+
+TEST_F(DialogTest, OpenOneFile) {
+    WithDialog([this](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(dir + "/b.ovn"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    int32_t maxFiles = 100;
+    const std::string folder = OpenFilesDialog(nullptr, dir, false, filter, 1, maxFiles, "", true, "Open");
+    EXPECT_EQ(maxFiles, 4);
+    EXPECT_EQ(folder, dir);
+    ASSERT_EQ(SystemServices.SelectedFileCount, 1);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/b.ovn");
+    EXPECT_EQ(SystemServices.DialogFilterIndex, 1);
+}
+
+TEST_F(DialogTest, OpenThreeFiles) {
+    WithDialog([](QFileDialog* d) {
+        d->selectFile("\"a.ovn\" \"b.ovn\" \"c.ovn\"");
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    int32_t maxFiles = 2;
+    const std::string folder = OpenFilesDialog(nullptr, dir, true, filter, 1, maxFiles, "", true, "Open");
+    EXPECT_EQ(maxFiles, 4);
+    EXPECT_EQ(folder, dir + "/");
+    ASSERT_EQ(SystemServices.SelectedFileCount, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(SystemServices.SelectedFiles[i].substr(0, dir.size() + 1), dir + "/");
+    EXPECT_EQ(SystemServices.SelectedFiles[1].substr(dir.size() + 1).size(), 5u);
+}
+
+TEST_F(DialogTest, FilterIndexIsTheOneLeftSelected) {
+    WithDialog([this](QFileDialog* d) {
+        ASSERT_EQ(d->nameFilters().size(), 2);
+        EXPECT_EQ(d->selectedNameFilter(), "Fonts (*.ttf *.otf)");  // the initial index 2
+        d->selectFile(QString::fromStdString(dir + "/f.ttf"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    int32_t maxFiles = 4;
+    OpenFilesDialog(nullptr, dir, false, filter, 2, maxFiles, "", true, "Add font");
+    EXPECT_EQ(SystemServices.DialogFilterIndex, 2);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/f.ttf");
+}
+
+TEST_F(DialogTest, CancelKeepsTheFilterIndexAndGivesTheInitialFolder) {
+    WithDialog([](QFileDialog* d) { d->reject(); });
+    int32_t maxFiles = 4;
+    EXPECT_EQ(OpenFilesDialog(nullptr, dir, false, filter, 1, maxFiles, "", true, "Open"), dir);
+    EXPECT_EQ(SystemServices.SelectedFileCount, 0);
+    EXPECT_EQ(SystemServices.DialogFilterIndex, 7);
+
+    WithDialog([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save"), dir);
+    EXPECT_EQ(SystemServices.SelectedFileCount, 0);
+}
+
+TEST_F(DialogTest, SaveReturnsTheChosenNameOnly) {
+    WithDialog([this](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(dir + "/short.ovn"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    int32_t maxFiles = 4;
+    const std::string longName(200, 'n');
+    EXPECT_EQ(SaveFileDialog(nullptr, dir, filter, 1, maxFiles, longName + ".ovn", "Save"), dir);
+    ASSERT_EQ(SystemServices.SelectedFileCount, 1);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/short.ovn");
+    EXPECT_EQ(SystemServices.DialogFilterIndex, 1);
+}
+
+TEST(QtNameFilter, Forms) {
+    EXPECT_EQ(QtNameFilter("Fonts", "*.ttf;*.otf"), "Fonts (*.ttf *.otf)");
+    EXPECT_EQ(QtNameFilter("Projects (*.ovn)", "*.ovn"), "Projects (*.ovn)");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "render/preview_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "render/rulers.h"
+#include "render_test_support.h"
+#include "services/app_globals.h"
+#include "services/colour_model.h"
+
+using rendertest::CountColour;
+using rendertest::SetStitches;
+using rendertest::Snapshot;
+
+namespace {
+class PreviewRendering : public ::testing::Test {
+protected:
+    void SetUp() override { rendertest::ResetAll(); }
+};
+uint32_t Thread(int entry) { return static_cast<uint32_t>(Engine.ThreadPalette[entry].RGB[1]); }
+}  // namespace
+
+TEST_F(PreviewRendering, ClearsToBlackOrTilesTheTexture) {
+    Surface s(10, 7);
+    s.SetBackColor(0xFFFFFF);
+    PreparePreview(s);
+    EXPECT_EQ(CountColour(s, 0), 70);
+    EXPECT_EQ(PreviewRenderer.PreviewGreys[0], 0x404040u);
+    EXPECT_EQ(PreviewRenderer.PreviewGreys[3], 0x303030u);
+
+    Surface texture(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) texture.SetPixel(x, y, static_cast<uint32_t>(0x100000 * (x + 1) + 0x10 * (y + 1)));
+    Engine.TextureControl = &texture;
+    PreparePreview(s);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(s.GetPixel(x, y), texture.GetPixel(x % 3, y % 2)) << x << "," << y;
+    EXPECT_EQ(PreviewRenderer.PreviewGreys[0], 0x606060u);
+    EXPECT_EQ(PreviewRenderer.PreviewGreys[1], 0x808080u);
+    EXPECT_EQ(PreviewRenderer.PreviewGreys[2], 0x909090u);
+    EXPECT_EQ(PreviewRenderer.PreviewGreys[3], 0x202020u);
+}
+
+TEST_F(PreviewRendering, AxisParallelPlainStitchesAreExactlyTheThreadColour) {
+    SetStitches({{-10, -10, 1, 1}, {10, -10, 0, 1}, {10, 10, 0, 2}});
+    Surface s(100, 100);  // centre pixel (50, 50); one unit is one pixel
+    DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
+    for (int x = 40; x < 60; ++x) EXPECT_EQ(s.GetPixel(x, 40), Thread(1)) << x;
+    for (int y = 40; y < 60; ++y) EXPECT_EQ(s.GetPixel(60, y), Thread(2)) << y;
+    EXPECT_EQ(s.GetPixel(60, 60), 0u);  // the last pixel is left out
+    // The hidden jump drew nothing: only the two stitches are lit.
+    EXPECT_EQ(CountColour(s, 0), 100 * 100 - 40);
+    EXPECT_TRUE(s.HasPicture());
+    EXPECT_EQ(s.Picture(), s.Image());
+}
+
+TEST_F(PreviewRendering, JumpsAndTheEndMarkerWhenShown) {
+    SetStitches({{-20, 0, 1, 1}});
+    Engine.ShowJumps = true;
+    Surface s(100, 100);
+    DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
+    // The jump line from the centre in the jump grey, dash-dot-dot (gaps).
+    const int jumpPixels = CountColour(s, 0x606060);
+    EXPECT_GT(jumpPixels, 5);
+    EXPECT_LT(jumpPixels, 20);
+    // The end marker: the outline of a plus sign around the last point (30, 50).
+    std::set<std::pair<int, int>> expected;
+    int x = 32, y = 52;
+    const int steps[12][2] = {{0, 8}, {-4, 0}, {0, -8}, {-8, 0}, {0, -4}, {8, 0},
+                              {0, -8}, {4, 0}, {0, 8},  {8, 0},  {0, 4},  {-8, 0}};
+    for (const auto& st : steps) {
+        const int n = std::abs(st[0]) + std::abs(st[1]);
+        for (int k = 0; k < n; ++k) expected.insert({x + k * (st[0] / n), y + k * (st[1] / n)});
+        x += st[0];
+        y += st[1];
+    }
+    EXPECT_EQ(x, 32);
+    EXPECT_EQ(y, 52);
+    std::set<std::pair<int, int>> white;
+    for (int py = 0; py < 100; ++py)
+        for (int px = 0; px < 100; ++px)
+            if (s.GetPixel(px, py) == 0xFFFFFF) white.insert({px, py});
+    EXPECT_EQ(white, expected);
+    EXPECT_EQ(white.size(), 80u);
+    EXPECT_FALSE(white.count({30, 50}));  // the plus sign is an outline
+}
+
+TEST_F(PreviewRendering, OnlyTheZeroRecordClearsAndDrawsNothingElse) {
+    Engine.ShowBoundingBox = true;
+    Engine.StitchDotMode = 1;
+    Engine.RulersMode = 1;
+    Engine.ObjectRanges[0] = {-10, -10};
+    Engine.ObjectRanges[1] = {10, 10};
+    Surface s(60, 60), h(60, 60), v(60, 60);
+    s.SetBackColor(0x123456);
+    s.MakePersistent();
+    Engine.RulerMarkX = 5;
+    DrawStitches(s, nullptr, &h, &v, 1.0f);
+    EXPECT_EQ(CountColour(s, 0), 3600);
+    EXPECT_FALSE(s.HasPicture());
+    EXPECT_FLOAT_EQ(Engine.RulerMarkX, 5);
+    EXPECT_EQ(Engine.ZoomFactor, 1.0f);
+}
+
+TEST_F(PreviewRendering, MarksDesignBoxAndDefaults) {
+    struct Case {
+        int dotMode;
+        float factor;
+        float radius;
+    } cases[] = {{5, 1.0f, 30}, {5, 2.0f, 45}, {11, 1.0f, 45}, {2, 1.0f, 15}};
+    for (const Case& c : cases) {
+        rendertest::ResetAll();
+        SetStitches({{0, 0, 0, 1}});
+        Engine.StitchDotMode = static_cast<int16_t>(c.dotMode);
+        Surface s(100, 100);
+        DrawStitches(s, nullptr, nullptr, nullptr, c.factor);
+        // The mark at the centre reaches radius r (twips) and no further.
+        const int rp = static_cast<int>(c.radius) / 15;
+        const int kind = c.dotMode & 3;
+        if (kind == 1) {
+            EXPECT_EQ(s.GetPixel(50 + rp, 50), 0x808080u) << c.dotMode;
+            EXPECT_EQ(s.GetPixel(50 + rp + 1, 50), 0u);
+        } else if (kind == 2) {
+            EXPECT_EQ(s.GetPixel(50 + rp, 50 + rp), 0x808080u);
+            EXPECT_EQ(s.GetPixel(50 + rp, 50), 0x808080u);
+        } else {
+            EXPECT_EQ(s.GetPixel(50 - rp, 50 - rp), 0x808080u);
+            EXPECT_EQ(s.GetPixel(50 + rp - 1, 50 - rp + 1), 0x808080u);
+        }
+    }
+    // ZoomFactor 0 is drawn as 1 and stays 1; ShadeWidth and SimDelay get their defaults.
+    rendertest::ResetAll();
+    Engine.ZoomFactor = 0;
+    SetStitches({{10, 0, 0, 1}});
+    Engine.ShowBoundingBox = true;
+    Engine.ObjectRanges[0] = {0, -5};
+    Engine.ObjectRanges[1] = {10, 5};
+    Surface s(100, 100);
+    DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
+    EXPECT_EQ(Engine.ZoomFactor, 1.0f);
+    EXPECT_EQ(Engine.ShadeWidth, 2);
+    EXPECT_EQ(Engine.SimDelay, 50);
+    EXPECT_EQ(s.GetPixel(50, 45), 0x404040u);  // box corner, dotted
+    // The magnifier's box is twice as large.
+    Surface g(200, 200);
+    DrawStitches(g, nullptr, nullptr, nullptr, 2.0f);
+    EXPECT_EQ(g.GetPixel(100, 90), 0x404040u);
+    EXPECT_EQ(g.GetPixel(100, 110), 0x404040u);  // the bottom-left corner, 20 pixels down
+}
+
+TEST_F(PreviewRendering, ShadedLookUsesItsOwnTableAndPutsTheLookBack) {
+    SetStitches({{20, 0, 0, 3}});
+    Engine.Effect3D = 1;
+    // The swatches' shared table is left as a swatch painter left it.
+    SetGradientColors(0, 0, 0);
+    SetGradientColors(1, 0xFFFFFF, 0);
+    Surface s(100, 100);
+    DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
+    EXPECT_EQ(Engine.Effect3D, 1);
+    EXPECT_EQ(PreviewRenderer.PreviewShades.GradEnabled, 0);
+    EXPECT_EQ(GradFill.GradEnabled, 1);
+    EXPECT_EQ(GradFill.GradColours.Upper(), 1);
+    // The band covers rows 48..52 along the stitch, lighter than its dark edge colour.
+    const uint32_t dark = MixColours(Thread(3), 0, 11);
+    EXPECT_NE(s.GetPixel(55, 50), 0u);
+    EXPECT_NE(s.GetPixel(55, 48), 0u);
+    EXPECT_EQ(s.GetPixel(55, 46), 0u);
+    EXPECT_NE(s.GetPixel(55, 50), dark);
+    // The slow redraw draws plain lines and gives the look back.
+    App.NeedleSimRunning = true;
+    Surface p(100, 100);
+    DrawStitches(p, nullptr, nullptr, nullptr, 1.0f);
+    App.NeedleSimRunning = false;
+    EXPECT_EQ(Engine.Effect3D, 1);
+    EXPECT_EQ(p.GetPixel(55, 50), Thread(3));
+    EXPECT_EQ(p.GetPixel(55, 49), 0u);
+}
+
+TEST_F(PreviewRendering, TheMagnifierLeavesTheHoverStateAlone) {
+    SetStitches({{20, 0, 0, 1}});
+    Engine.HoverObject = 2;
+    ObjectFrames.SelectionState[0].X = 3;
+    Surface glass(200, 200);
+    DrawStitches(glass, nullptr, nullptr, nullptr, 2.0f);
+    EXPECT_EQ(Engine.HoverObject, 2);
+    EXPECT_EQ(ObjectFrames.SelectionState[0].X, 3);
+    Surface prv(100, 100);
+    DrawStitches(prv, nullptr, nullptr, nullptr, 1.0f);
+    EXPECT_EQ(Engine.HoverObject, 0);
+    EXPECT_EQ(ObjectFrames.SelectionState[0].X, -100000);
+}
+
+TEST_F(PreviewRendering, RulersAreLaidOverByAndThenOr) {
+    SetStitches({{-100, -60, 1, 1}, {100, 60, 0, 2}, {-100, 60, 0, 4}});
+    Engine.ShowJumps = true;
+    Surface bare(300, 200);
+    DrawStitches(bare, nullptr, nullptr, nullptr, 1.0f);
+
+    Engine.RulersMode = 1;
+    Surface prv(300, 200), h, v;
+    h.SetPixelSize(1, 60);
+    v.SetPixelSize(60, 1);
+    DrawRulers(prv, &h, &v);
+    Engine.RulerMarkX = 7;
+    Engine.RulerMarkY = 8;
+    DrawStitches(prv, nullptr, &h, &v, 1.0f);
+    EXPECT_FLOAT_EQ(Engine.RulerMarkX, 100000);
+    EXPECT_FLOAT_EQ(Engine.RulerMarkY, 100000);
+    QImage expected = bare.Image().copy();
+    auto combine = [&](int x, int y, uint32_t band0, uint32_t band1) {
+        uint32_t* p = reinterpret_cast<uint32_t*>(expected.scanLine(y)) + x;
+        *p = ((*p & band0) | band1) | 0xFF000000u;
+    };
+    const uint32_t* hb = reinterpret_cast<const uint32_t*>(h.Image().constBits());
+    const int hs = h.StridePixels();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 300; ++x) combine(x, y, hb[y * hs + x], hb[(y + 30) * hs + x]);
+    const uint32_t* vb = reinterpret_cast<const uint32_t*>(v.Image().constBits());
+    const int vs = v.StridePixels();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 30; ++x) combine(x, y, vb[y * vs + x], vb[y * vs + x + 30]);
+    EXPECT_EQ(prv.Image(), expected);
+    // The ticks come out white over the dark preview.
+    EXPECT_EQ(prv.GetPixel(150, 0), 0xFFFFFFu);
+
+    // Rulers given but switched off: nothing laid over, marks kept.
+    Engine.RulersMode = 0;
+    Engine.RulerMarkX = 7;
+    Surface off(300, 200);
+    DrawStitches(off, nullptr, &h, &v, 1.0f);
+    EXPECT_EQ(off.Image(), bare.Image());
+    EXPECT_FLOAT_EQ(Engine.RulerMarkX, 7);
+}
+
+TEST_F(PreviewRendering, FarOffStitchesAreClipped) {
+    SetStitches({{100000, 100000, 0, 1}, {-100000, 5, 0, 2}, {3.0e9f, -3.0e9f, 0, 1}});
+    Engine.StitchDotMode = 3;
+    Engine.ShowBoundingBox = true;
+    Surface s(50, 50);
+    DrawStitches(s, nullptr, nullptr, nullptr, 4.0f);
+    EXPECT_GT(50 * 50 - CountColour(s, 0), 0);
+}
