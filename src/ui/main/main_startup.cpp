@@ -236,6 +236,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     // The magnifier's halftone stretch is the drawing surface's own scaling.
     if (Engine.DesignText.empty()) Engine.DesignText = WelcomeText();
     for (TextBox* t : Tx) t->SetText(Engine.DesignText);
+    for (int i = 0; i < 3; ++i) Tx[i]->setVisible(i == Engine.TextAlignment);
 
     // Fonts: what an earlier run left registered goes, then the lettering fonts
     // are registered and the object fonts listed.
