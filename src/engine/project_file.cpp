@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/project_file.h"
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
 #include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
@@ -217,7 +219,7 @@ ProjectData FromEngine() {
     p.ThumbWidth = e.ThumbWidth;
     p.ThumbHeight = e.ThumbHeight;
     p.AutoScale = e.AutoScale;
-    p.ApplicationMethod = e.ApplicationMethod;
+    p.ApplicationMethod = Settings.ApplicationMethod;
     p.SatinWidth1 = e.SatinWidth1;
     p.SatinWidth2 = e.SatinWidth2;
     p.SatinDensity = e.SatinDensity;
@@ -253,7 +255,7 @@ void IntoEngine(ProjectData& p) {
     e.ThumbWidth = p.ThumbWidth;
     e.ThumbHeight = p.ThumbHeight;
     e.AutoScale = p.AutoScale;
-    e.ApplicationMethod = p.ApplicationMethod;
+    Settings.ApplicationMethod = p.ApplicationMethod;
     e.SatinWidth1 = p.SatinWidth1;
     e.SatinWidth2 = p.SatinWidth2;
     e.SatinDensity = p.SatinDensity;
@@ -394,8 +396,21 @@ int ParseProject(const std::string& bytes, ProjectData& p) {
     return ProjectLoaded;
 }
 
+// The upper bound of Glyphs that a text and its added objects make: one
+// record per character of the cleaned text's lines (each trimmed of blanks),
+// then one per added object.
+int RecordsForText(const std::string& text, int addedObjects) {
+    BoundedArray<std::string> lines;
+    SplitLines(CleanText(text), App.LineBreak, lines, true);
+    int count = 0;
+    for (int i = 1; i <= lines.Upper(); ++i) count += static_cast<int>(lines[i].size());
+    return count + addedObjects;
+}
+
 // The values of a read project that the generator and the windows rely on.
 bool ValidProject(const ProjectData& p) {
+    // A generation that keeps the records needs exactly one per object.
+    if (p.Glyphs.Upper() != RecordsForText(p.DesignText, p.AddedObjects.Upper())) return false;
     for (int i = -1; i <= p.Glyphs.Upper(); ++i)
         if (!ValidGlyph(p.Glyphs[i])) return false;
     if (!ValidFactor(p.LetterHeight, 0.001f, 1000) || !ValidFactor(p.LineSpacing, 0.01f, 100)) return false;
@@ -433,7 +448,11 @@ std::string CurrentYear() {
 }  // namespace
 
 bool SaveProject(const std::string& path) {
-    const ProjectData p = FromEngine();
+    ProjectData p = FromEngine();
+    // The records follow the text: a text changed since the last generation
+    // (or never generated yet) gets fresh records for its new characters, as
+    // the next generation would give it.
+    p.Glyphs.RedimPreserve(MaxOf(0, RecordsForText(p.DesignText, p.AddedObjects.Upper())));
     int16_t stage = 0;
     return RunFileWriter(path, stage, [&p] { PutProject(p); }, OutputFile::Mode::Replace);
 }
@@ -497,14 +516,14 @@ bool SaveDesignState() {
             w.WriteInt16(e.TextAlignment);
             w.WriteSingle(e.BorderSize);
             w.WriteSingle(e.ZoomFactor);
-            PutFlag(e.ShowJumps);
-            w.WriteInt16(e.StitchDotMode);
-            PutFlag(e.ShowBoundingBox);
-            w.WriteInt16(e.RulersMode);
+            PutFlag(Settings.ShowJumps);
+            w.WriteInt16(Settings.StitchDotMode);
+            PutFlag(Settings.ShowBoundingBox);
+            w.WriteInt16(Settings.RulersMode);
             w.WriteInt32(e.ThumbWidth);
             w.WriteInt32(e.ThumbHeight);
             w.WriteInt16(e.AutoScale);
-            PutFlag(e.AutoZoomOn);
+            PutFlag(Settings.AutoZoomOn);
             w.WriteInt32(e.EffectWord);
         },
         OutputFile::Mode::Replace);
@@ -574,14 +593,14 @@ bool LoadDesignState() {
     e.TextAlignment = textAlignment;
     e.BorderSize = borderSize;
     e.ZoomFactor = zoomFactor;
-    e.ShowJumps = showJumps != 0;
-    e.StitchDotMode = stitchDotMode;
-    e.ShowBoundingBox = showBoundingBox != 0;
-    e.RulersMode = rulersMode;
+    Settings.ShowJumps = showJumps != 0;
+    Settings.StitchDotMode = stitchDotMode;
+    Settings.ShowBoundingBox = showBoundingBox != 0;
+    Settings.RulersMode = rulersMode;
     e.ThumbWidth = thumbWidth;
     e.ThumbHeight = thumbHeight;
     e.AutoScale = autoScale;
-    e.AutoZoomOn = autoZoomOn != 0;
+    Settings.AutoZoomOn = autoZoomOn != 0;
     e.EffectWord = effectWord;
     return true;
 }

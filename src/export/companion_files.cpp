@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
@@ -10,8 +11,14 @@
 #include "services/language_table.h"
 
 namespace {
-// Colour i (1..n) of the export.
-const ThreadColourRecord& ExportedColour(int i) { return Export.ColourTable[Export.ColourMap[i]]; }
+// The export path without the extension of its file name. A dot in a folder
+// name is no extension: the companions stay beside the export.
+std::string CompanionBase(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
 
 bool WriteCompanion(const std::string& path, const std::function<void()>& body) {
     int16_t stage = 0;
@@ -89,8 +96,8 @@ std::string PrintedNumber(long long value) {
 
 bool WriteColourCompanionFiles(bool with00o) {
     const ExportState& e = Export;
-    const std::string base = FileNamePart(4, e.ExportFile);
-    const std::string productName = FileNamePart(1 + 4, e.ExportFile);
+    const std::string base = CompanionBase(Settings.ExportFile);
+    const std::string productName = FileNamePart(1 + 4, Settings.ExportFile);
     const int n = e.CurrentColour;
     // Every colour must be known before anything is written.
     for (int i = 1; i <= n; ++i) {

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/project_file.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,7 @@ class ProjectFile : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+        testsupport::ZeroViewOptions();
         dir = MakeTempDir();
         App.TempFolder = dir;
     }
@@ -199,7 +201,7 @@ TEST_F(ProjectFile, LoadsEveryVersionWithItsDocumentedDefaults) {
         EXPECT_EQ(e.ThumbWidth, 456);
         EXPECT_EQ(e.ThumbHeight, 123);
         EXPECT_EQ(e.AutoScale, version >= 10006 ? 3 : 0);
-        EXPECT_EQ(e.ApplicationMethod, 0);
+        EXPECT_EQ(Settings.ApplicationMethod, 0);
         EXPECT_FLOAT_EQ(e.SatinWidth1, 1.5f);
         EXPECT_FLOAT_EQ(e.SatinWidth2, 0.3f);
         EXPECT_EQ(e.SatinDensity, version >= 10005 ? 0 : 2);
@@ -263,19 +265,6 @@ TEST_F(ProjectFile, WriterLaysOutTheLatestVersionExactly) {
 TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     EngineState& e = Engine;
     e.DesignText = "Hi\r\nyou";
-    e.Glyphs.Redim(-1, 7);
-    for (int i = -1; i <= 7; ++i) {
-        GlyphRec g = Letter(static_cast<char>('a' + i + 1), (i + 1) % 15, (i + 1) % 8);
-        g.LineNo = static_cast<int16_t>(i);
-        g.PartStart[1] = 100 + i;
-        g.PartStart[2] = 200 + i;
-        g.PartCount[1] = 5;
-        g.PartCount[2] = 6;
-        g.PartColour[1] = 2;
-        g.PartColour[2] = 3;
-        g.Selected = static_cast<int16_t>(i % 2 ? -1 : 0);
-        e.Glyphs[i] = g;
-    }
     e.LineSpacing = 0.75f;
     e.LetterSpacing = -4;
     e.WidthFactor = 2.5f;
@@ -287,7 +276,7 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     e.ThumbWidth = 98765;
     e.ThumbHeight = 4321;
     e.AutoScale = 8;
-    e.ApplicationMethod = 1;
+    Settings.ApplicationMethod = 1;
     e.SatinWidth1 = 9.9f;
     e.SatinWidth2 = 0.1f;
     e.SatinDensity = 2;
@@ -304,6 +293,20 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     AddObject("\x9F", "Symbols", 0, -5000, 70000);
     AddObject("z", std::string(140, 'F'), -1, 1, 2);
     e.AddedObjects[2].Reserved = std::string(375, '\0');
+    // Five letters and two objects: records -1 to 7.
+    e.Glyphs.Redim(-1, 7);
+    for (int i = -1; i <= 7; ++i) {
+        GlyphRec g = Letter(static_cast<char>('a' + i + 1), (i + 1) % 15, (i + 1) % 8);
+        g.LineNo = static_cast<int16_t>(i);
+        g.PartStart[1] = 100 + i;
+        g.PartStart[2] = 200 + i;
+        g.PartCount[1] = 5;
+        g.PartCount[2] = 6;
+        g.PartColour[1] = 2;
+        g.PartColour[2] = 3;
+        g.Selected = static_cast<int16_t>(i % 2 ? -1 : 0);
+        e.Glyphs[i] = g;
+    }
     e.DesignAuthor = "\xC9milie";
     e.DesignCopyright = "\xA9 1999";
     e.DesignComments = std::string(32767, 'c');
@@ -311,6 +314,7 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     const EngineState before = Engine;
     ASSERT_TRUE(SaveProject(Path("all.ovn")));
     Engine = {};
+    Settings.ApplicationMethod = 0;
     ASSERT_EQ(LoadProject(Path("all.ovn")), 3);
     const EngineState& a = Engine;
     EXPECT_EQ(a.Glyphs, before.Glyphs);
@@ -327,7 +331,7 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     EXPECT_EQ(a.ThumbWidth, before.ThumbWidth);
     EXPECT_EQ(a.ThumbHeight, before.ThumbHeight);
     EXPECT_EQ(a.AutoScale, before.AutoScale);
-    EXPECT_EQ(a.ApplicationMethod, before.ApplicationMethod);
+    EXPECT_EQ(Settings.ApplicationMethod, 1);
     EXPECT_EQ(a.SatinWidth1, before.SatinWidth1);
     EXPECT_EQ(a.SatinWidth2, before.SatinWidth2);
     EXPECT_EQ(a.SatinDensity, before.SatinDensity);
@@ -504,14 +508,14 @@ TEST_F(DesignState, SaveEmptiesTheObjectsAndLoadBringsAllBack) {
     e.TextAlignment = 2;
     e.BorderSize = 1.75f;
     e.ZoomFactor = 1.25f;
-    e.ShowJumps = true;
-    e.StitchDotMode = 9;
-    e.ShowBoundingBox = true;
-    e.RulersMode = 2;
+    Settings.ShowJumps = true;
+    Settings.StitchDotMode = 9;
+    Settings.ShowBoundingBox = true;
+    Settings.RulersMode = 2;
     e.ThumbWidth = 500;
     e.ThumbHeight = 250;
     e.AutoScale = 2;
-    e.AutoZoomOn = true;
+    Settings.AutoZoomOn = true;
     e.EffectWord = 0x00050201;
     const EngineState saved = Engine;
 
@@ -526,8 +530,8 @@ TEST_F(DesignState, SaveEmptiesTheObjectsAndLoadBringsAllBack) {
     e.TextAlignment = 1;
     e.BorderSize = 1.2f;
     e.ZoomFactor = 1.0f;
-    e.ShowJumps = e.ShowBoundingBox = e.AutoZoomOn = false;
-    e.StitchDotMode = e.RulersMode = e.AutoScale = 0;
+    Settings.ShowJumps = Settings.ShowBoundingBox = Settings.AutoZoomOn = false;
+    Settings.StitchDotMode = Settings.RulersMode = e.AutoScale = 0;
     e.EffectWord = 0;
     e.SatinWidth1 = 3.3f;
     e.BlanketSize2 = 0.8f;
@@ -540,14 +544,14 @@ TEST_F(DesignState, SaveEmptiesTheObjectsAndLoadBringsAllBack) {
     EXPECT_EQ(e.TextAlignment, 2);
     EXPECT_EQ(e.BorderSize, 1.75f);
     EXPECT_EQ(e.ZoomFactor, 1.25f);
-    EXPECT_TRUE(e.ShowJumps);
-    EXPECT_EQ(e.StitchDotMode, 9);
-    EXPECT_TRUE(e.ShowBoundingBox);
-    EXPECT_EQ(e.RulersMode, 2);
+    EXPECT_TRUE(Settings.ShowJumps);
+    EXPECT_EQ(Settings.StitchDotMode, 9);
+    EXPECT_TRUE(Settings.ShowBoundingBox);
+    EXPECT_EQ(Settings.RulersMode, 2);
     EXPECT_EQ(e.ThumbWidth, 500);
     EXPECT_EQ(e.ThumbHeight, 250);
     EXPECT_EQ(e.AutoScale, 2);
-    EXPECT_TRUE(e.AutoZoomOn);
+    EXPECT_TRUE(Settings.AutoZoomOn);
     EXPECT_EQ(e.EffectWord, 0x00050201);
     EXPECT_EQ(e.SatinWidth1, 3.3f);  // not part of the state
     EXPECT_EQ(e.BlanketSize2, 0.8f);
@@ -590,4 +594,35 @@ TEST_F(DesignState, UnwritableStateKeepsTheObjects) {
     App.TempFolder = dir + "/gone";
     EXPECT_FALSE(SaveDesignState());
     EXPECT_EQ(Engine.AddedObjects.Upper(), 1);
+}
+
+TEST_F(ProjectFile, RecordsMustMatchTheText) {
+    // Two letters and one object need records -1 to 3; "ABC" would need 4.
+    std::string p = MakeProject(10009);
+    const size_t textAt = p.size() - (5 + 10 + 14) - 512 - 2 - 4;
+    p.replace(textAt, 4, Layout().str("A C").b);  // an inner blank is a record too: 3 letters
+    WriteAll(Path("ok.ovn"), p);
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
+    WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str(" B").b));  // trimmed: 1 letter
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
+    WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str("\r\nB").b));  // cleaned: 1 letter
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
+    WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str("Bc").b));
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 3);
+}
+
+TEST_F(ProjectFile, SaveFitsTheRecordsToATextNotGeneratedYet) {
+    Engine.DesignText = "Hi you";  // typed, not generated: records -1 and 0 only
+    AddObject("J", "Dingbats", 0, 1, 2);
+    ASSERT_TRUE(SaveProject(Path("fresh.ovn")));
+    Engine = {};
+    ASSERT_EQ(LoadProject(Path("fresh.ovn")), 3);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 7);
+    EXPECT_EQ(Engine.Glyphs[7], GlyphRec{});
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 1);
+
+    Engine.DesignText = "Hi";  // shortened: the extra records go
+    ASSERT_TRUE(SaveProject(Path("short.ovn")));
+    ASSERT_EQ(LoadProject(Path("short.ovn")), 3);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 3);
 }

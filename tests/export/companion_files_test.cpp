@@ -7,6 +7,8 @@
 
 #include "common/test_support.h"
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
+#include "hand_lists.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
 
@@ -15,12 +17,9 @@ using testsupport::ProgramDir;
 using testsupport::ReadAll;
 using testsupport::WriteAll;
 
-namespace {
-void Add(bool jump, double x, double y) {
-    Export.JumpFlag = jump;
-    ASSERT_TRUE(AddMachineStitch(x, y));
-}
+using handlists::Add;
 
+namespace {
 void SetColour(int i, const std::string& code, int32_t rgb, const std::string& name) {
     ThreadColourRecord& c = Export.ColourTable[i];
     c.BrandName[1] = "Brother Polyester";
@@ -51,7 +50,7 @@ protected:
         FileFields = {};
         dir = MakeTempDir();
         App.FlossFolder = dir + "/Floss";
-        Export.ExportFile = dir + "/Name.dst";
+        Settings.ExportFile = dir + "/Name.dst";
     }
     void TearDown() override {
         Export = {};
@@ -61,14 +60,7 @@ protected:
     void WorkedExample() {
         SetColourCount(1);
         SetColour(1, "007", 0x804D5A, "Prussian Blue");
-        Export.DstTrimPairs = true;
-        Export.CurrentColour = 1;
-        Add(true, 0, 0);
-        Add(true, 100, 40);
-        Add(false, 110, 40);
-        Add(false, 300, 40);
-        Add(true, 0, 0);
-        ASSERT_EQ(Export.MachineStitchCount, 27);
+        handlists::AddWorkedExample();
     }
     std::string dir;
 };
@@ -156,7 +148,7 @@ TEST_F(CompanionFiles, ColourFilesHoldExactlyTheCurrentColours) {
 }
 
 TEST_F(CompanionFiles, ColourTableBeside10oFiles) {
-    Export.ExportFile = dir + "/Name.10o";
+    Settings.ExportFile = dir + "/Name.10o";
     SetColourCount(3);
     SetColour(1, "007", 0x804D5A, "Prussian Blue");
     SetColour(2, "800", 0x404DC4, "");
@@ -180,4 +172,17 @@ TEST_F(CompanionFiles, PrintedNumbers) {
     EXPECT_EQ(PrintedNumber(3), " 3 ");
     EXPECT_EQ(PrintedNumber(0), " 0 ");
     EXPECT_EQ(PrintedNumber(-12), "-12 ");
+}
+
+TEST_F(CompanionFiles, ADotInAFolderNameIsNoExtension) {
+    std::filesystem::create_directory(dir + "/my.designs");
+    Settings.ExportFile = dir + "/my.designs/Name";
+    SetColourCount(1);
+    SetColour(1, "007", 0x804D5A, "Prussian Blue");
+    Export.MachineStitches.Redim(0, 1);
+    Export.MachineStitchCount = 1;
+    ASSERT_TRUE(WriteColourCompanionFiles(false));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/my.designs/Name.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/my.txt"));
+    EXPECT_EQ(ReadAll(dir + "/my.designs/Name.txt").substr(0, 20), "Product Name: Name\r\n");
 }

@@ -1,8 +1,11 @@
 #include "export/machine_stitches.h"
+#include "hand_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using handlists::Add;
 
 namespace {
 class MachineStitches : public ::testing::Test {
@@ -13,11 +16,6 @@ protected:
     }
     void TearDown() override { Export = {}; }
 };
-
-void Add(bool jump, double x, double y) {
-    Export.JumpFlag = jump;
-    ASSERT_TRUE(AddMachineStitch(x, y));
-}
 
 // The records the list should hold, built line by line.
 struct Expected {

@@ -98,11 +98,11 @@ TEST_F(LayoutTest, TheLookFollowsTheTextureOption) {
 
 TEST_F(LayoutTest, AutoScaleCaptionsFollowTheUnit) {
     MainWindow& w = Load();
-    Engine.DisplayUnits = 0;
+    Settings.DisplayUnits = 0;
     w.ApplyLook(2);
     EXPECT_EQ(w.m_AuScl[1]->text(), "25 mm");
     EXPECT_EQ(w.m_AuScl[8]->text(), "200 mm");
-    Engine.DisplayUnits = 1;
+    Settings.DisplayUnits = 1;
     w.ApplyLook(2);
     EXPECT_EQ(w.m_AuScl[1]->text().toStdString(), Translate(0x0462, "1"));
     EXPECT_EQ(w.m_AuScl[3]->text().toStdString(), Translate(0x0462, "3"));

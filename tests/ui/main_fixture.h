@@ -3,7 +3,10 @@
 // documents and temporary folders, and its own single-instance lock.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <memory>
 #include <string>
@@ -18,10 +21,25 @@
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
 
+// Answers the next message box with its button (0 the first) once it shows.
+inline void AnswerMessageBox(int button) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, button] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "Warning") return;
+        auto* b = box->findChild<QPushButton*>(QString("cBtn%1").arg(button));
+        if (!b || !b->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+    });
+    poll->start(20);
+}
+
 inline void ResetProgramState() {
     Engine = EngineState{};
     Main = MainState{};
-    Pending = PendingState{};
+    FormLook = FormLookState{};
     Settings = SettingsState{};
     WindowServices = WindowServicesState{};
     SystemServices = SystemServicesState{};

@@ -216,14 +216,14 @@ TEST_F(MainWindowTest, SlowRedrawStartIgnoredWhileGeneratingStopAlwaysWorks) {
     // a stop click arriving during the simulation, even while a wait ends
     App.NeedleSimRunning = true;
     Main.WaitStop = true;
-    Engine.Effect3D = 2;
+    Settings.Effect3D = 2;
     w.sr_Click();
     EXPECT_FALSE(App.NeedleSimRunning);
     EXPECT_EQ(Engine.RequestCount, 1);  // drawn again in the shaded look
     EXPECT_TRUE(Engine.RequestQueue[0].KeepRecords);
     Main.WaitStop = false;
     Engine = EngineState{};
-    Engine.Effect3D = 2;
+    Settings.Effect3D = 2;
     w.sr_Click();  // a full start: generates outside the queue and ends
     EXPECT_FALSE(App.NeedleSimRunning);
     EXPECT_EQ(Engine.RequestCount, 1);

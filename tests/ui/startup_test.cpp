@@ -40,8 +40,8 @@ TEST_F(MainWindowTest, LoadSettlesTheFoldersAndTheDefaults) {
     for (const std::string& f : {App.DataFolder, App.UserFontsFolder, App.TempFolder}) EXPECT_TRUE(DirExists(f)) << f;
     EXPECT_FALSE(DirExists(App.DocumentsFolder));  // made when a project or export is first saved
     // first run: rulers on, the unit of the language
-    EXPECT_EQ(Engine.RulersMode, 1);
-    EXPECT_EQ(Engine.DisplayUnits, 0);
+    EXPECT_EQ(Settings.RulersMode, 1);
+    EXPECT_EQ(Settings.DisplayUnits, 0);
     EXPECT_FLOAT_EQ(Engine.ZoomFactor, 1.0f);
     EXPECT_EQ(Engine.TextAlignment, 1);
     EXPECT_EQ(Engine.Glyphs.Lower(), -1);
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, ExitEmptiesTheTemporaryFolderAndStops) {
     EXPECT_FALSE(FileExists(App.TempFolder + "/Backup.ovn"));
     EXPECT_FALSE(FileExists(App.TempFolder + "/OrvantelleLet"));
     EXPECT_TRUE(DirExists(App.TempFolder));
-    EXPECT_EQ(Engine.RulersMode, 0);
+    EXPECT_EQ(Settings.RulersMode, 0);
     // once exiting, ticks only step the fade
     PostRequest(1, "x", GlyphRec{}, false, 0, 0);
     w.Tim_Timer();
@@ -228,6 +228,7 @@ TEST_F(MainWindowTest, NewEmptiesTheDesignWithoutMarkingItModified) {
     Settings.ProjectFile = "/tmp/a.ovn";
     App.Modified = true;
     while (Engine.RequestCount) DropRequest();
+    AnswerMessageBox(1);  // the changes are not saved
     w.m_Fil_Click(0);
     for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "");
     EXPECT_FALSE(App.Modified);

@@ -1,37 +1,24 @@
 #pragma once
-// What the main window uses of the other subsystems that is not on main yet.
+// What the main window uses of the other subsystems, in one place.
 //
-// Every entry below is a HOOK: a stand-in kept in the main window's own code
-// until the owning area lands, named exactly as that area names it, so that
-// the swap is a change of this file alone. The hooks do the least that lets
-// the window run: they never imitate the real behaviour.
+// The entries marked HOOK are stand-ins kept in the main window's own code
+// until the owning area lands, named exactly as that area names them. They do
+// the least that lets the window run and never imitate the real behaviour.
 #include <QWidget>
 #include <string>
 
-// Landed: the settings file, messages, the main-window services, folders,
-// sounds and the preview drawing.
+#include "engine/generator.h"
+#include "engine/private_fonts.h"
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
 #include "render/preview_renderer.h"
+#include "services/form_look.h"
+#include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "services/window_services.h"
 
-// ---- HOOK(message box): ShowErrorMessage (messages.h) is defined here until
-// the message window lands.
-
-// ---- HOOK(form look): the common look of every window ----------------------
-void ApplyFormLook(QWidget* form);
-void RoundWindowCorners(QWidget* window);
-void PointAtControl(QWidget* control, float x, float y);
-void SetBusyPointer(bool on);
-
-// ---- HOOK(effects) ----------------------------------------------------------
+// ---- HOOK(angle and size effects): the second generation of a request ------
 void ApplyAngleEffect(int kind, bool regenerate);
 void ApplySizeEffect(int kind, bool regenerate);
-
-// ---- HOOK(form look): its theme colours -----------------------------------
-struct PendingState {
-    int32_t ThemeColour1 = 0x404000;  // text and line colour
-    int32_t ThemeColour2 = 0xFFC0C0;  // background colour
-};
-extern PendingState Pending;

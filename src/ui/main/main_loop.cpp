@@ -69,7 +69,7 @@ void MainWindow::ServeSlot(const Request& slot) {
         case 1: {
             Prv->SetEnabled(false);
             float markX = NoMark, markY = NoMark;
-            if (Engine.RulersMode != 0) {
+            if (Settings.RulersMode != 0) {
                 markX = Engine.RulerMarkX;
                 markY = Engine.RulerMarkY;
             }
@@ -93,7 +93,7 @@ void MainWindow::ServeSlot(const Request& slot) {
                 ++MagnifierRenders;
             }
             Prv->SetEnabled(true);
-            if (markX != NoMark && (Engine.RulersMode == 1 || Engine.RulersMode == 2))
+            if (markX != NoMark && (Settings.RulersMode == 1 || Settings.RulersMode == 2))
                 Prv_MouseMove(0, 0, markX, markY);
             for (int i = 0; i < 7; ++i) SetColTag(i, "2");
             break;
@@ -187,7 +187,7 @@ void MainWindow::sr_Click() {
         PlaySoundNo(1, false);
         App.NeedleSimRunning = false;
         sr->setText(ToQString(Translate(0x1004)));
-        if (Engine.Effect3D != 0) RequestRegenerate(true, 0);
+        if (Settings.Effect3D != 0) RequestRegenerate(true, 0);
         return;
     }
     if (Main.WaitStop) return;
@@ -202,7 +202,7 @@ void MainWindow::sr_Click() {
     Rpt->setText(ToQString(report));
     App.NeedleSimRunning = false;
     sr->setText(ToQString(Translate(0x1004)));
-    if (Engine.Effect3D != 0) RequestRegenerate(true, 0);
+    if (Settings.Effect3D != 0) RequestRegenerate(true, 0);
 }
 
 void MainWindow::Fnt_Click() {

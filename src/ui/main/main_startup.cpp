@@ -27,6 +27,7 @@
 #include "platform/single_instance.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
+#include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
@@ -35,9 +36,6 @@ namespace {
 
 std::unique_ptr<SingleInstance> RunningCopy;
 
-// HOOK(project commands): the save-changes question of the File commands.
-// Until it lands nothing is asked and the command goes on.
-bool SaveChangesPrompt() { return true; }
 
 // HOOK(update command): the Help menu's update check (silent at start-up).
 void RunUpdateCommand() {}
@@ -67,41 +65,6 @@ void WaitForEmptyQueue(const QTimer* timer) {
 }
 
 }  // namespace
-
-// The settings file keeps the view options that the generator and the
-// preview drawing read from the engine's state: copied in after reading,
-// back before writing.
-void SettingsToEngine() {
-    Engine.ShowJumps = Settings.ShowJumps;
-    Engine.StitchDotMode = Settings.StitchDotMode;
-    Engine.ShowBoundingBox = Settings.ShowBoundingBox;
-    Engine.AxesShown = Settings.AxesShown;
-    Engine.ShowNeedle = Settings.ShowNeedle;
-    Engine.NeedleStatus = Settings.NeedleStatus;
-    Engine.PauseAtColour = Settings.PauseAtColour;
-    Engine.SimDelay = Settings.SimDelay;
-    Engine.ApplicationMethod = Settings.ApplicationMethod;
-    Engine.AutoZoomOn = Settings.AutoZoomOn;
-    Engine.RulersMode = Settings.RulersMode;
-    Engine.DisplayUnits = Settings.DisplayUnits;
-    Engine.Effect3D = Settings.Effect3D;
-}
-
-void EngineToSettings() {
-    Settings.ShowJumps = Engine.ShowJumps;
-    Settings.StitchDotMode = Engine.StitchDotMode;
-    Settings.ShowBoundingBox = Engine.ShowBoundingBox;
-    Settings.AxesShown = Engine.AxesShown;
-    Settings.ShowNeedle = Engine.ShowNeedle;
-    Settings.NeedleStatus = Engine.NeedleStatus;
-    Settings.PauseAtColour = Engine.PauseAtColour;
-    Settings.SimDelay = Engine.SimDelay;
-    Settings.ApplicationMethod = Engine.ApplicationMethod;
-    Settings.AutoZoomOn = Engine.AutoZoomOn;
-    Settings.RulersMode = Engine.RulersMode;
-    Settings.DisplayUnits = Engine.DisplayUnits;
-    Settings.Effect3D = Engine.Effect3D;
-}
 
 bool MainWindow::Form_Load(const StartOptions& options) {
     // 1. a second copy ends before any window shows
@@ -177,8 +140,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Settings.RulersMode = -1;  // still -1 after reading: the first run
     Settings.SimDelay = 75;
     Settings.LanguageName = "English";
-    Pending.ThemeColour2 = 0xFFC0C0;
-    Pending.ThemeColour1 = 0x404000;
+    FormLook.ThemeColour2 = 0xFFC0C0;
+    FormLook.ThemeColour1 = 0x404000;
     Settings.SoundsOn = true;
     Settings.MagGlassFlags = 6;
     Settings.ExportFolder = App.DocumentsFolder;
@@ -187,18 +150,17 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Settings.FontFolder = App.DocumentsFolder;
 
     ReadSettings();
-    SettingsToEngine();
     LoadLanguage();
     if (Settings.BackTexture) Engine.TextureControl = Texture;
     Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Settings.ZoomIndex), 0, 8)];
-    if (Engine.RulersMode == -1) {
-        Engine.RulersMode = 1;
+    if (Settings.RulersMode == -1) {
+        Settings.RulersMode = 1;
         // each language names its usual unit; anything else than 0-2 is kept in range
-        Engine.DisplayUnits = static_cast<int16_t>(ClampValue(std::atoi(Translate(0x0FFD).c_str()), 0, 2));
+        Settings.DisplayUnits = static_cast<int16_t>(ClampValue(std::atoi(Translate(0x0FFD).c_str()), 0, 2));
     }
     Engine.Glyphs.Redim(-1, 0);
     Engine.AddedObjects.Redim(0, 0);
-    Spd->setValue(Engine.SimDelay);
+    Spd->setValue(Settings.SimDelay);
 
     // The language menu: one entry per language file.
     FillLanguageList(XferList, "");
@@ -359,23 +321,48 @@ void MainWindow::Form_QueryUnload(bool& cancel) {
 }
 
 void MainWindow::m_Fil_Click(int index) {
-    if (index != 0 && index != 99) return;  // the other File commands come with the project commands
     if (index == 99 && (Main.CommandDepth > 0 || Pump.TickDepth > 0)) {
         Main.CloseDeferred = true;  // carried out when the running command ends
         return;
     }
-    if (!SaveChangesPrompt()) return;
-    if (index == 0)
-        NewProject();
-    else
-        ExitCommand();
+    switch (index) {
+        case -1:
+            SaveChangesPrompt(*this, -1);
+            break;
+        case 0:
+        case 99:
+            if (!SaveChangesPrompt(*this, index)) return;  // a failed save keeps the design
+            if (index == 0)
+                NewProject();
+            else
+                ExitCommand();
+            break;
+        case 1:
+            if (!SaveChangesPrompt(*this, index)) return;
+            PlaySoundNo(1, false);
+            OpenProjectCommand(*this);
+            break;
+        case 3:
+        case 4:
+            PlaySoundNo(1, false);
+            SaveProjectCommand(*this, index == 4);
+            break;
+        case 51:
+        case 52:
+            PlaySoundNo(1, false);
+            ExportCommand(*this, index == 52);
+            break;
+        default:
+            // 81 opens the pattern properties dialog, which comes with the
+            // dialogs; the separators do nothing.
+            break;
+    }
 }
 
 void MainWindow::ExitCommand() {
     PlaySoundNo(3, false);
-    EngineToSettings();
     WriteSettings();
-    Engine.RulersMode = 0;
+    Settings.RulersMode = 0;
     ShowMouseCursor(true);
     PrivateFont(0, "");
     ReadContentList(false, "*", false, false);
