@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/colour_model.h"
 #include "services/core_helpers.h"

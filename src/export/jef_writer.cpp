@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"

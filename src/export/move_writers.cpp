@@ -6,6 +6,7 @@
 
 #include "export/companion_files.h"
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
 

@@ -2,6 +2,7 @@
 #include "export/pattern_file_writer.h"
 
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
 

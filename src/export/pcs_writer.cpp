@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "export/machine_stitches.h"
+#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
 

@@ -151,6 +151,7 @@ TEST_F(FileRoad, FailedSaveKeepsTheOldFileAndTheDesignModified) {
     Engine.DesignText = "Changed";
     Engine.DesignComments = std::string(40000, 'c');  // cannot be stored
     App.Modified = true;
+    AnswerMessageBox(0);  // the notice that the file could not be written
     EXPECT_FALSE(SaveProjectCommand(w, false));
     EXPECT_TRUE(App.Modified);
     EXPECT_EQ(testsupport::ReadAll(folder + "/keep.ovn"), old);

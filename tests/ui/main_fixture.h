@@ -3,7 +3,10 @@
 // documents and temporary folders, and its own single-instance lock.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <memory>
 #include <string>
@@ -11,16 +14,37 @@
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "platform/event_pump.h"
+#include "platform/surface.h"
 #include "services/app_globals.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
 
+// Answers the next message box with its button (0 the first) once it shows.
+inline void AnswerMessageBox(int button) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, button] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "Warning") return;
+        auto* b = box->findChild<QPushButton*>(QString("cBtn%1").arg(button));
+        if (!b || !b->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+    });
+    poll->start(20);
+}
+
 inline void ResetProgramState() {
     Engine = EngineState{};
     Main = MainState{};
-    Pending = PendingState{};
+    FormLook = FormLookState{};
+    Settings = SettingsState{};
+    WindowServices = WindowServicesState{};
+    SystemServices = SystemServicesState{};
+    SystemServices.SoundPlayer = [](const std::string&, bool) {};  // no sound card in the tests
+    Messages = MessageState{};
     Pump = PumpState{};
     App.Modified = App.SettingByCode = App.NeedleSimRunning = App.MainReady = App.Exiting = App.SkipActivate = false;
 }

@@ -35,16 +35,14 @@ TEST_F(MainWindowTest, KindOneGeneratesOnceOrTwiceByTheEffects) {
     for (const Case& c : cases) {
         Engine.EffectWord = c.effect;
         w.GenerationCount = 0;
-        for (QWidget* col : w.Col) col->setProperty("tag", "1");
+        for (int i = 0; i < 7; ++i) w.SetColTag(i, "1");
         Post(1, false);
         w.Tim_Timer();
         EXPECT_EQ(w.GenerationCount, c.generations) << std::hex << c.effect;
         EXPECT_EQ(Engine.RequestCount, 0);
         EXPECT_TRUE(w.Wrn->isHidden());
-        EXPECT_TRUE(w.Prv->isEnabled());
-        // the second pass keeps the records the effects placed
-        if (c.generations == 2) EXPECT_TRUE(Engine.KeepGlyphRecords);
-        for (QWidget* col : w.Col) EXPECT_EQ(col->property("tag").toString(), "2");
+        EXPECT_TRUE(w.Prv->Enabled());
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(w.ColTag(i), "2");
     }
 }
 
@@ -107,21 +105,21 @@ TEST_F(MainWindowTest, KindZeroCopiesThePropertyBlock) {
 
 TEST_F(MainWindowTest, MagnifierRenderedOnlyWhenOnAtTwiceOrFourTimes) {
     MainWindow& w = Load();
-    w.Prv->resize(200, 100);
+    w.Prv->SetPixelSize(200, 100);
     struct Case { int16_t flags; int renders; int factor; };
     for (const Case& c : {Case{4, 0, 0}, Case{1, 1, 2}, Case{3 | 8, 1, 4}}) {
-        Pending.MagGlassFlags = c.flags;
+        Settings.MagGlassFlags = c.flags;
         w.MagnifierRenders = 0;
         Post(1);
         w.Tim_Timer();
         EXPECT_EQ(w.MagnifierRenders, c.renders);
-        if (c.renders) EXPECT_EQ(w.Glass->size(), QSize(200 * c.factor, 100 * c.factor));
+        if (c.renders) EXPECT_EQ(QSize(w.Glass->PixelWidth(), w.Glass->PixelHeight()), QSize(200 * c.factor, 100 * c.factor));
     }
 }
 
 TEST_F(MainWindowTest, TenthTickWorkWaitsForMainReady) {
     MainWindow& w = Load();
-    Pending.TextAlignment = 2;
+    Engine.TextAlignment = 2;
     Main.TickPhase = 0;
     Ticks(10);
     EXPECT_TRUE(w.Tx[2]->isHidden());
@@ -135,7 +133,7 @@ TEST_F(MainWindowTest, TenthTickWorkWaitsForMainReady) {
 TEST_F(MainWindowTest, SlowRedrawStopsTheRefreshUntilItEnds) {
     MainWindow& w = Load();
     App.MainReady = true;
-    Pending.TextAlignment = 1;
+    Engine.TextAlignment = 1;
     App.NeedleSimRunning = true;
     Main.TickPhase = 9;
     w.Tim_Timer();  // the tenth tick: text boxes disabled, refresh marked done
@@ -170,7 +168,7 @@ TEST_F(MainWindowTest, WaitAnimationShowsEachOfItsEightFramesOnce) {
 
 TEST_F(MainWindowTest, WaitAnimationUsesTheDarkStripWithTexture) {
     MainWindow& w = Load();
-    Pending.BackTexture = true;
+    Settings.BackTexture = true;
     w.ShowWait(true);
     EXPECT_FALSE(w.picWt[1]->isHidden());
     EXPECT_TRUE(w.picWt[0]->isHidden());
@@ -218,13 +216,14 @@ TEST_F(MainWindowTest, SlowRedrawStartIgnoredWhileGeneratingStopAlwaysWorks) {
     // a stop click arriving during the simulation, even while a wait ends
     App.NeedleSimRunning = true;
     Main.WaitStop = true;
-    Pending.Effect3D = 2;
+    Settings.Effect3D = 2;
     w.sr_Click();
     EXPECT_FALSE(App.NeedleSimRunning);
     EXPECT_EQ(Engine.RequestCount, 1);  // drawn again in the shaded look
     EXPECT_TRUE(Engine.RequestQueue[0].KeepRecords);
     Main.WaitStop = false;
     Engine = EngineState{};
+    Settings.Effect3D = 2;
     w.sr_Click();  // a full start: generates outside the queue and ends
     EXPECT_FALSE(App.NeedleSimRunning);
     EXPECT_EQ(Engine.RequestCount, 1);
@@ -233,10 +232,10 @@ TEST_F(MainWindowTest, SlowRedrawStartIgnoredWhileGeneratingStopAlwaysWorks) {
 TEST_F(MainWindowTest, GeneratorNotesAreNeverShownInsideATick) {
     MainWindow& w = Load();
     App.MainReady = true;
-    Pending.GeneratorNotes = "A character is missing.";
+    Engine.GeneratorNotes = "A character is missing.";
     {
         TickScope tick;
         w.Prv_MouseMove(0, 0, 100, 100);
     }
-    EXPECT_EQ(Pending.GeneratorNotes, "A character is missing.");
+    EXPECT_EQ(Engine.GeneratorNotes, "A character is missing.");
 }

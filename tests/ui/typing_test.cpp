@@ -44,8 +44,8 @@ class TypingTest : public MainWindowTest {
 protected:
     MainWindow& Ready() {
         MainWindow& w = Load();
-        Pending.TextAlignment = 1;
-        Pending.DesignText = "Hello";
+        Engine.TextAlignment = 1;
+        Engine.DesignText = "Hello";
         for (TextBox* t : w.Tx) t->SetText("Hello");
         while (Engine.RequestCount) DropRequest();
         App.Modified = false;
@@ -69,7 +69,7 @@ TEST_F(TypingTest, ALetterPostsOneRegenerationThatRebuildsTheRecords) {
     EXPECT_EQ(Main.NextItemIndex, 0);
     EXPECT_EQ(Main.CurrentCleanText, "Hellos");
     for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "Hellos");
-    EXPECT_EQ(Pending.DesignText, "Hellos");
+    EXPECT_EQ(Engine.DesignText, "Hellos");
 }
 
 TEST_F(TypingTest, ChangesThatLeaveTheCleanedTextPostNothing) {
@@ -98,7 +98,7 @@ TEST_F(TypingTest, OnlyTheVisibleBoxCounts) {
     MainWindow& w = Ready();
     Type(w.Tx[0], "Other");
     EXPECT_EQ(Engine.RequestCount, 0);
-    EXPECT_EQ(Pending.DesignText, "Hello");
+    EXPECT_EQ(Engine.DesignText, "Hello");
 }
 
 TEST_F(TypingTest, ClearingTheTextEmptiesTheAddedObjects) {
@@ -115,7 +115,7 @@ TEST_F(TypingTest, AKeystrokeDuringTheEndOfAWaitIsUndone) {
     Main.WaitStop = true;
     Type(w.Tx[1], "Help");
     EXPECT_EQ(w.Tx[1]->Text(), "Hello");
-    EXPECT_EQ(Pending.DesignText, "Hello");
+    EXPECT_EQ(Engine.DesignText, "Hello");
     EXPECT_EQ(Engine.RequestCount, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(TypingTest, CodeFillingTheBoxesChangesTheTextButPostsNothing) {
     App.SettingByCode = true;
     Type(w.Tx[1], "Bye");
     App.SettingByCode = false;
-    EXPECT_EQ(Pending.DesignText, "Bye");
+    EXPECT_EQ(Engine.DesignText, "Bye");
     EXPECT_EQ(Engine.RequestCount, 0);
     EXPECT_FALSE(App.Modified);
 }
@@ -136,6 +136,6 @@ TEST_F(TypingTest, TheCaretIsCopiedToEveryBox) {
     c.setPosition(4);
     w.Tx[1]->setTextCursor(c);
     w.Tx[1]->insertPlainText("X");  // typed after the "c"
-    EXPECT_EQ(Pending.DesignText, "ab\r\ncXd");
+    EXPECT_EQ(Engine.DesignText, "ab\r\ncXd");
     for (TextBox* t : w.Tx) EXPECT_EQ(t->SelStart(), 6);
 }

@@ -313,7 +313,6 @@ void ExportCommand(MainWindow& window, bool ask) {
 
     CommandScope command;
     window.ShowWait(true);
-    Settings.ExportFile = Settings.ExportFile;
     if (format == 7) ReadAcadColours();
     bool written = ExportHandOff(format != 8);
     // The pattern file's list sits in its own frame already.

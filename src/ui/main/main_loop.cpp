@@ -7,8 +7,14 @@
 #include <QTimer>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
+#include "engine/private_fonts.h"
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
+#include "platform/surface.h"
+#include "services/language_table.h"
 #include "services/app_globals.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
@@ -31,7 +37,7 @@ void MainWindow::Tim_Timer() {
 
     // The wait animation: one frame per tenth tick, hidden after the eighth step.
     if (!imWait->isHidden() && Main.TickPhase == 0) {
-        QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
+        QLabel* strip = picWt[Settings.BackTexture ? 1 : 0];
         const int left = strip->x() * App.TwipsPerPixelX;
         strip->move(left == LastWaitFrameLeft ? 0 : TwipsToPx(left - WaitFrameTwips), 0);
         if (--Main.WaitSteps <= 0) imWait->setVisible(false);
@@ -61,36 +67,39 @@ void MainWindow::ServeSlot(const Request& slot) {
             if (Engine.Glyphs.InBounds(slot.TargetIndex)) Engine.Glyphs[slot.TargetIndex] = slot.Props;
             break;
         case 1: {
-            Prv->setEnabled(false);
+            Prv->SetEnabled(false);
             float markX = NoMark, markY = NoMark;
-            if (Pending.RulersMode != 0) {
-                markX = Pending.RulerMarkX;
-                markY = Pending.RulerMarkY;
+            if (Settings.RulersMode != 0) {
+                markX = Engine.RulerMarkX;
+                markY = Engine.RulerMarkY;
             }
-            GenerateDesign(Prv, slot.Text, Ndl, Rpt, slot.KeepRecords, 0x1006, Ruler[0], Ruler[1]);
+            std::string report;
+            // HOOK(needle): Ndl is passed once the needle shape exists.
+            GenerateDesign(Prv, slot.Text, nullptr, &report, slot.KeepRecords, 0x1006, Ruler[0], Ruler[1]);
             ++GenerationCount;
             if ((Engine.EffectWord & 0xFFFF) != 0) {
                 const int angle = Engine.EffectWord & 0xFF;
                 const int size = (Engine.EffectWord >> 8) & 0xFF;
                 if (angle != 0) ApplyAngleEffect(angle, false);
                 if (size != 0) ApplySizeEffect(size, false);
-                GenerateDesign(Prv, slot.Text, Ndl, Rpt, true, 0x1006, Ruler[0], Ruler[1]);
+                GenerateDesign(Prv, slot.Text, nullptr, &report, true, 0x1006, Ruler[0], Ruler[1]);
                 ++GenerationCount;
             }
-            if ((Pending.MagGlassFlags & 3) != 0) {
-                const int f = (Pending.MagGlassFlags & 8) ? 4 : 2;
-                Glass->resize(f * Prv->width(), f * Prv->height());
-                DrawStitches(Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
+            Rpt->setText(ToQString(report));
+            if ((Settings.MagGlassFlags & 3) != 0) {
+                const int f = (Settings.MagGlassFlags & 8) ? 4 : 2;
+                Glass->SetSize(f * Prv->Width(), f * Prv->Height());
+                DrawStitches(*Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
                 ++MagnifierRenders;
             }
-            Prv->setEnabled(true);
-            if (markX != NoMark && (Pending.RulersMode == 1 || Pending.RulersMode == 2))
+            Prv->SetEnabled(true);
+            if (markX != NoMark && (Settings.RulersMode == 1 || Settings.RulersMode == 2))
                 Prv_MouseMove(0, 0, markX, markY);
-            for (QWidget* c : Col) c->setProperty("tag", "2");
+            for (int i = 0; i < 7; ++i) SetColTag(i, "2");
             break;
         }
         case 2:
-            GenerateDesign(PreviewTarget(), slot.Text, nullptr, nullptr, slot.KeepRecords, 0, nullptr, nullptr);
+            GenerateDesign(Engine.PreviewPicture, slot.Text, nullptr, nullptr, slot.KeepRecords, 0, nullptr, nullptr);
             ++GenerationCount;
             break;
         default:
@@ -105,21 +114,21 @@ void MainWindow::RequestRegenerate(bool keepRecords, int resize) {
 }
 
 void MainWindow::Tx_Change(int index) {
-    const int visible = Pending.TextAlignment;
+    const int visible = Engine.TextAlignment;
     if (index != visible) return;  // the copies this handler makes into the hidden boxes
     if (visible < 0 || visible > 2) return;
     if (Main.WaitStop) {
-        Tx[visible]->SetText(Pending.DesignText);  // the keystroke is undone
+        Tx[visible]->SetText(Engine.DesignText);  // the keystroke is undone
         return;
     }
-    Main.PrevCleanText = CleanText(Pending.DesignText);
-    Pending.DesignText = Tx[visible]->Text();
+    Main.PrevCleanText = CleanText(Engine.DesignText);
+    Engine.DesignText = Tx[visible]->Text();
     const int caret = Tx[visible]->SelStart();
     for (TextBox* t : Tx) {
-        t->SetText(Pending.DesignText);
+        t->SetText(Engine.DesignText);
         t->SetSelStart(caret);
     }
-    const std::string clean = CleanText(Pending.DesignText);
+    const std::string clean = CleanText(Engine.DesignText);
     if (clean == Main.PrevCleanText) return;
     if (clean.empty()) Engine.AddedObjects.Redim(0, 0);  // clearing the text removes the added glyphs too
     if (App.SettingByCode) return;
@@ -130,8 +139,8 @@ void MainWindow::Tx_Change(int index) {
 }
 
 void MainWindow::ShowWait(bool on) {
-    QLabel* strip = picWt[Pending.BackTexture ? 1 : 0];
-    QLabel* other = picWt[Pending.BackTexture ? 0 : 1];
+    QLabel* strip = picWt[Settings.BackTexture ? 1 : 0];
+    QLabel* other = picWt[Settings.BackTexture ? 0 : 1];
     if (on) {
         Main.WaitOn = true;
         SetBusyPointer(true);
@@ -178,7 +187,7 @@ void MainWindow::sr_Click() {
         PlaySoundNo(1, false);
         App.NeedleSimRunning = false;
         sr->setText(ToQString(Translate(0x1004)));
-        if (Pending.Effect3D != 0) RequestRegenerate(true, 0);
+        if (Settings.Effect3D != 0) RequestRegenerate(true, 0);
         return;
     }
     if (Main.WaitStop) return;
@@ -188,17 +197,19 @@ void MainWindow::sr_Click() {
     PlaySoundNo(1, false);
     sr->setText(ToQString(Translate(0x1005)));
     App.NeedleSimRunning = true;
-    GenerateDesign(Prv, Tx[0]->Text(), Ndl, Rpt, true, 0x1006, Ruler[0], Ruler[1]);
+    std::string report;
+    GenerateDesign(Prv, Tx[0]->Text(), nullptr, &report, true, 0x1006, Ruler[0], Ruler[1]);
+    Rpt->setText(ToQString(report));
     App.NeedleSimRunning = false;
     sr->setText(ToQString(Translate(0x1004)));
-    if (Pending.Effect3D != 0) RequestRegenerate(true, 0);
+    if (Settings.Effect3D != 0) RequestRegenerate(true, 0);
 }
 
 void MainWindow::Fnt_Click() {
     if (Fnt->currentIndex() < 0) return;
     if (Main.WaitStop) return;
     Main.CommittedFontIndex = static_cast<int16_t>(Fnt->currentIndex());
-    Pending.FontName = FromQString(Fnt->currentText());
+    Engine.FontName = FromQString(Fnt->currentText());
     if (App.SettingByCode) return;
     PlaySoundNo(1, false);
     App.Modified = true;
@@ -207,14 +218,14 @@ void MainWindow::Fnt_Click() {
 
 void MainWindow::Prv_MouseMove(int, int, float, float) {
     if (!App.MainReady || Main.WaitOn || Main.WaitStop || App.NeedleSimRunning) {
-        Prv->setToolTip(QString());
+        Prv->SetToolTipText("");
         return;
     }
     // The notes of a generation open a modal box, which never happens inside a
     // tick: they wait there for the next real move of the mouse.
-    if (!Pending.GeneratorNotes.empty() && Pump.TickDepth == 0) {
-        Pending.MsgCustomText = Pending.GeneratorNotes;
-        Pending.GeneratorNotes.clear();
+    if (!Engine.GeneratorNotes.empty() && Pump.TickDepth == 0) {
+        Messages.MsgCustomText = Engine.GeneratorNotes;
+        Engine.GeneratorNotes.clear();
         ShowErrorMessage(99, this);
     }
     // HOOK(pointer feedback): hit test, tooltip, magnifier and ruler marks.
@@ -224,8 +235,8 @@ void MainWindow::TenthTickWork() {
     // HOOK(state refresh): pointer-leave check, focus follows the mouse, font
     // sample and the menu and control states come with the settings menus.
     for (int i = 0; i < 3; ++i) {
-        Tx[i]->setVisible(i == Pending.TextAlignment);
-        Tx[i]->setEnabled(i == Pending.TextAlignment && !App.NeedleSimRunning);
+        Tx[i]->setVisible(i == Engine.TextAlignment);
+        Tx[i]->setEnabled(i == Engine.TextAlignment && !App.NeedleSimRunning);
     }
     RefreshToolButtons();
 }

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QThread>
@@ -15,8 +14,16 @@
 #include <memory>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
+#include "engine/private_fonts.h"
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
+#include "platform/surface.h"
+#include "services/language_table.h"
+#include "services/settings_file.h"
+#include "services/sorted_list.h"
 #include "platform/single_instance.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -67,19 +74,27 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         RunningCopy.reset();
         return false;
     }
+    WindowServices.MainWindow = this;  // the settings file asks it for the placement
     SubclassWindow(this, MinWindowWidth, MinWindowHeight);
     setWindowTitle(UntitledMarker);
     FadeInStep(this, 90);
     // The fixed characters and the screen factors are constants of App.
-    // HOOK(language table, update check): XferList = XFerLS, NeedleShape = Ndl,
-    // NeedleLabel = XFerLbl, DownloadLabel = DigestLabel = lbUpd (0x7344, 0x7345).
+    // The scratch list is the language table's own (XferList).
+    // HOOK(needle, update check): NeedleShape = Ndl, NeedleLabel = XFerLbl,
+    // DownloadLabel = DigestLabel = lbUpd (0x7344, 0x7345).
 
     // The folders.
     App.AppFolder = options.AppFolder.empty() ? FromQString(QCoreApplication::applicationDirPath())
                                               : options.AppFolder;
     if (App.AppFolder.size() > 1 && App.AppFolder.back() == '/') App.AppFolder.pop_back();
     const bool portable = FileExists(WithBackslash(App.AppFolder) + "OrvantelleLet.$$$");
-    App.DataFolder = portable ? App.AppFolder : WithBackslash(SpecialFolder(26, true)) + "OrvantelleLet";
+    // A fresh account may not have its data folder yet; without it nothing of
+    // the program's own (settings, user fonts) could be kept, and its short
+    // form would be empty.
+    std::string userData = SpecialFolder(26, false);
+    if (!portable && !userData.empty()) QDir().mkpath(PathToQString(userData));
+    userData = SpecialFolder(26, true);
+    App.DataFolder = portable ? App.AppFolder : WithBackslash(userData) + "OrvantelleLet";
     App.SettingsFile = WithBackslash(App.DataFolder) + "OrvantelleLet.cfg";
     App.DocumentsFolder = WithBackslash(SpecialFolder(5, false)) + "Orvantelle Dezozudud";
     App.FlossFolder = WithBackslash(App.AppFolder) + "Floss";
@@ -96,76 +111,76 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         MakeFolder(*f);
 
     App.SettingByCode = true;
-    Pending.ControlFocus = true;
+    Settings.ControlFocus = true;
 
     // The designed size and the default placement, centred on the work area.
-    Pending.DesignWidth = width() * App.TwipsPerPixelX;
-    Pending.DesignHeight = height() * App.TwipsPerPixelY;
+    Settings.DesignWidth = width() * App.TwipsPerPixelX;
+    Settings.DesignHeight = height() * App.TwipsPerPixelY;
     int32_t work[4];
     GetWorkAreaTwips(work);
-    Pending.WindowLeft = work[0] + static_cast<int32_t>(std::nearbyint((work[2] - work[0] - Pending.DesignWidth) / 2.0));
-    Pending.WindowTop = work[1] + static_cast<int32_t>(std::nearbyint((work[3] - work[1] - Pending.DesignHeight) / 2.0));
-    Pending.WindowWidth = Pending.DesignWidth;
-    Pending.WindowHeight = Pending.DesignHeight;
+    Settings.WindowLeft = work[0] + static_cast<int32_t>(std::nearbyint((work[2] - work[0] - Settings.DesignWidth) / 2.0));
+    Settings.WindowTop = work[1] + static_cast<int32_t>(std::nearbyint((work[3] - work[1] - Settings.DesignHeight) / 2.0));
+    Settings.WindowWidth = Settings.DesignWidth;
+    Settings.WindowHeight = Settings.DesignHeight;
 
     // The defaults that the settings file may override.
-    Pending.ShowJumps = true;
-    Pending.TextAlignment = 1;
-    Pending.PauseAtColour = true;
-    Pending.BorderSize = 1.15f;
-    Pending.BorderOptions = 0;
-    Pending.ShowNeedle = true;
-    Pending.ShowBoundingBox = false;
-    Pending.AxesShown = false;
-    Pending.SatinDensity = 1;
-    Pending.LetterHeight = 0.8f;
-    Pending.LineSpacing = 1.0f;
-    Pending.ApplicationMethod = 1;
-    Pending.ZoomIndex = 2;
-    Pending.RulersMode = -1;  // still -1 after reading: the first run
-    Pending.SimDelay = 75;
-    Pending.LanguageName = "English";
-    Pending.ThemeColour2 = 0xFFC0C0;
-    Pending.ThemeColour1 = 0x404000;
-    Pending.SoundsOn = true;
-    Pending.MagGlassFlags = 6;
-    Pending.ExportFolder = App.DocumentsFolder;
-    Pending.ExportFormat = 1;
-    Pending.ProjectFolder = App.DocumentsFolder;
-    Pending.FontFolder = App.DocumentsFolder;
+    Settings.ShowJumps = true;
+    Engine.TextAlignment = 1;
+    Settings.PauseAtColour = true;
+    Engine.BorderSize = 1.15f;
+    Engine.BorderOptions = 0;
+    Settings.ShowNeedle = true;
+    Settings.ShowBoundingBox = false;
+    Settings.AxesShown = false;
+    Engine.SatinDensity = 1;
+    Engine.LetterHeight = 0.8f;
+    Engine.LineSpacing = 1.0f;
+    Settings.ApplicationMethod = 1;
+    Settings.ZoomIndex = 2;
+    Settings.RulersMode = -1;  // still -1 after reading: the first run
+    Settings.SimDelay = 75;
+    Settings.LanguageName = "English";
+    FormLook.ThemeColour2 = 0xFFC0C0;
+    FormLook.ThemeColour1 = 0x404000;
+    Settings.SoundsOn = true;
+    Settings.MagGlassFlags = 6;
+    Settings.ExportFolder = App.DocumentsFolder;
+    Settings.ExportFormat = 1;
+    Settings.ProjectFolder = App.DocumentsFolder;
+    Settings.FontFolder = App.DocumentsFolder;
 
     ReadSettings();
     LoadLanguage();
-    if (Pending.BackTexture) Pending.TextureControl = Texture;
-    Pending.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Pending.ZoomIndex), 0, 8)];
-    if (Pending.RulersMode == -1) {
-        Pending.RulersMode = 1;
+    if (Settings.BackTexture) Engine.TextureControl = Texture;
+    Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Settings.ZoomIndex), 0, 8)];
+    if (Settings.RulersMode == -1) {
+        Settings.RulersMode = 1;
         // each language names its usual unit; anything else than 0-2 is kept in range
-        Pending.DisplayUnits = static_cast<int16_t>(ClampValue(std::atoi(Translate(0x0FFD).c_str()), 0, 2));
+        Settings.DisplayUnits = static_cast<int16_t>(ClampValue(std::atoi(Translate(0x0FFD).c_str()), 0, 2));
     }
     Engine.Glyphs.Redim(-1, 0);
     Engine.AddedObjects.Redim(0, 0);
-    Spd->setValue(Pending.SimDelay);
+    Spd->setValue(Settings.SimDelay);
 
     // The language menu: one entry per language file.
-    FillLanguageList(XFerLS, "");
-    Main.LanguageCount = static_cast<int16_t>(XFerLS->count());
-    for (int i = 0; i < XFerLS->count(); ++i) {
+    FillLanguageList(XferList, "");
+    Main.LanguageCount = static_cast<int16_t>(XferList.ListCount());
+    for (int i = 0; i < XferList.ListCount(); ++i) {
         if (!m_Lang.count(i)) {
             m_Lang[i] = m_LangMenu->addAction(QString());
             m_Lang[i]->setEnabled(false);  // the language change comes with the settings menus
         }
-        const QString name = XFerLS->item(i)->text();
+        const QString name = ToQString(XferList.List(i));
         m_Lang[i]->setText(name);
         m_Lang[i]->setCheckable(true);
-        m_Lang[i]->setChecked(FromQString(name) == Pending.LanguageName);
+        m_Lang[i]->setChecked(FromQString(name) == Settings.LanguageName);
     }
-    XFerLS->clear();
+    XferList.Clear();
 
     // Placement.
-    move(TwipsToPx(Pending.WindowLeft), TwipsToPx(Pending.WindowTop));
-    resize(TwipsToPx(Pending.WindowWidth), TwipsToPx(Pending.WindowHeight));
-    if (Pending.Maximized) {
+    move(TwipsToPx(Settings.WindowLeft), TwipsToPx(Settings.WindowTop));
+    resize(TwipsToPx(Settings.WindowWidth), TwipsToPx(Settings.WindowHeight));
+    if (Settings.Maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         PumpMessages();
     }
@@ -175,14 +190,15 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     if (!commandLine.empty() && FileNamePart(1, commandLine).find('.') != std::string::npos &&
         UpperText(FileNamePart(8, commandLine)) == "OVN") {
         Main.StartCode = 16;
-        Pending.ProjectFile = commandLine;
-        Pending.ExportFile = FileNamePart(1 + 4, commandLine);
+        Settings.ProjectFile = commandLine;
+        Settings.ExportFile = FileNamePart(1 + 4, commandLine);
     }
 
     InitThreadPalette();
     // The magnifier's halftone stretch is the drawing surface's own scaling.
-    if (Pending.DesignText.empty()) Pending.DesignText = WelcomeText();
-    for (TextBox* t : Tx) t->SetText(Pending.DesignText);
+    if (Engine.DesignText.empty()) Engine.DesignText = WelcomeText();
+    for (TextBox* t : Tx) t->SetText(Engine.DesignText);
+    for (int i = 0; i < 3; ++i) Tx[i]->setVisible(i == Engine.TextAlignment);
 
     // Fonts: what an earlier run left registered goes, then the lettering fonts
     // are registered and the object fonts listed.
@@ -210,13 +226,13 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 }
 
 void MainWindow::SelectDesignFont() {
-    int i = FindFace(Fnt, Pending.FontName);
+    int i = FindFace(Fnt, Engine.FontName);
     if (i < 0) {
-        Pending.FontName = "Arial";
-        i = FindFace(Fnt, Pending.FontName);
+        Engine.FontName = "Arial";
+        i = FindFace(Fnt, Engine.FontName);
         if (i < 0) {
             i = ArialStandInIndex(Fnt);
-            if (i >= 0) Pending.FontName = FromQString(Fnt->itemText(i));
+            if (i >= 0) Engine.FontName = FromQString(Fnt->itemText(i));
         }
     }
     if (i < 0) return;
@@ -238,34 +254,34 @@ void MainWindow::Form_Activate() {
     CommandScope command;
     ApplyLook(0);
 
-    const int code = (Pending.StartupMode + Main.StartCode) & 31;
-    TextBox* box = Tx[ClampValue(static_cast<int>(Pending.TextAlignment), 0, 2)];
+    const int code = (Settings.StartupMode + Main.StartCode) & 31;
+    TextBox* box = Tx[ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2)];
     if (code == 0) {
-        Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
+        Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
         SelectDesignFont();
         box->SetText(WelcomeText());
         RequestRegenerate(false, 0);
     } else if (code == 1) {
-        Pending.ExportFile.clear();
-        Pending.ProjectFile.clear();
+        Settings.ExportFile.clear();
+        Settings.ProjectFile.clear();
         SelectDesignFont();
         box->SetText("");
         RequestRegenerate(false, 0);
     } else if (code == 2 || code == 16 || code == 17 || code == 18) {
-        if (Pending.ProjectFile.empty()) {
-            Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
+        if (Settings.ProjectFile.empty()) {
+            Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
             SelectDesignFont();
             RequestRegenerate(false, 0);
         } else {
             const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
-            SaveProject(backup);
+            (void)SaveProject(backup);  // without a backup a failed load keeps what it can
             App.SettingByCode = true;
-            if (LoadProject(Pending.ProjectFile) == 3) {
+            if (LoadProject(Settings.ProjectFile) == 3) {
                 SelectDesignFont();
-                box->SetText(Pending.DesignText);
+                box->SetText(Engine.DesignText);
                 RequestRegenerate(true, 0);
             } else {
-                Pending.ExportFile = Pending.ProjectFile = UntitledMarker;
+                Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
                 LoadProject(backup);
                 SelectDesignFont();
                 RequestRegenerate(false, 0);
@@ -275,7 +291,7 @@ void MainWindow::Form_Activate() {
     }
     WaitForEmptyQueue(Tim);
     App.MainReady = true;
-    if (Pending.AutoCheck) {
+    if (Settings.AutoCheck) {
         Main.SilentUpdateCheck = true;
         RunUpdateCommand();
         Main.SilentUpdateCheck = false;
@@ -346,7 +362,7 @@ void MainWindow::m_Fil_Click(int index) {
 void MainWindow::ExitCommand() {
     PlaySoundNo(3, false);
     WriteSettings();
-    Pending.RulersMode = 0;
+    Settings.RulersMode = 0;
     ShowMouseCursor(true);
     PrivateFont(0, "");
     ReadContentList(false, "*", false, false);
@@ -362,7 +378,7 @@ void MainWindow::ExitCommand() {
     }
     App.Exiting = true;
     FadeOutStep(this);
-    while (Pending.FadeLevel > 90 && Tim->isActive() && Pump.TickDepth == 0) {
+    while (WindowServices.FadeLevel > 90 && Tim->isActive() && Pump.TickDepth == 0) {
         PumpMessages();
         QThread::msleep(1);
     }
@@ -377,41 +393,42 @@ void MainWindow::ExitCommand() {
 void MainWindow::Form_Unload() {
     SubclassWindow(this, 9600, 7200);  // the second call puts the old window procedure back
     RunningCopy.reset();
+    if (WindowServices.MainWindow == this) WindowServices.MainWindow = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
 
 void MainWindow::NewProject() {
     PlaySoundNo(3, false);
-    Pending.ExportFile.clear();
-    Pending.ProjectFile.clear();
+    Settings.ExportFile.clear();
+    Settings.ProjectFile.clear();
     App.Modified = false;
-    Pending.AutoScale = 0;
+    Engine.AutoScale = 0;
     Engine.EffectWord = 0;
-    Pending.ShapeFileName.clear();
-    Pending.BorderSize = 1.15f;
-    Pending.BorderOptions = 0;
-    Pending.BorderColour = 7;
-    Pending.TextAlignment = 1;
-    Pending.FontItalic = false;
-    Pending.FontBold = false;
-    Pending.LetterHeight = 0.8f;
-    Pending.LineSpacing = 1.0f;
-    Pending.WidthFactor = 1.0f;
-    Pending.SatinWidth1 = 1.0f;
-    Pending.SatinWidth2 = 0.4f;
-    Pending.BlanketSize1 = 1.0f;
-    Pending.BlanketSize2 = 0.4f;
-    for (int i = 0; i <= 7; ++i) Pending.MotifSizes[i] = 0.6f;
-    Pending.ZoomIndex = 2;
-    Pending.ZoomFactor = 1.0f;
+    Engine.ShapeFileName.clear();
+    Engine.BorderSize = 1.15f;
+    Engine.BorderOptions = 0;
+    Engine.BorderColour = 7;
+    Engine.TextAlignment = 1;
+    Engine.FontItalic = false;
+    Engine.FontBold = false;
+    Engine.LetterHeight = 0.8f;
+    Engine.LineSpacing = 1.0f;
+    Engine.WidthFactor = 1.0f;
+    Engine.SatinWidth1 = 1.0f;
+    Engine.SatinWidth2 = 0.4f;
+    Engine.BlanketSize1 = 1.0f;
+    Engine.BlanketSize2 = 0.4f;
+    for (int i = 0; i <= 7; ++i) Engine.MotifSizes[i] = 0.6f;
+    Settings.ZoomIndex = 2;
+    Engine.ZoomFactor = 1.0f;
 
     App.SettingByCode = true;
-    Pending.FontName = "Arial";
+    Engine.FontName = "Arial";
     int i = FindFace(Fnt, "Arial");
     if (i < 0) i = ArialStandInIndex(Fnt);
     if (i >= 0) {
         Fnt->setCurrentIndex(i);
-        Pending.FontName = FromQString(Fnt->itemText(i));
+        Engine.FontName = FromQString(Fnt->itemText(i));
         Main.CommittedFontIndex = static_cast<int16_t>(i);
     }
     App.SettingByCode = false;
@@ -421,9 +438,9 @@ void MainWindow::NewProject() {
     Engine.AddedObjects.Redim(0, 0);
     Main.NextWordPos = 0;
     Main.NextItemIndex = 0;
-    Pending.TextAlignment = 1;
-    Pending.DesignText.clear();
-    TextBox* box = Tx[Pending.TextAlignment];
+    Engine.TextAlignment = 1;
+    Engine.DesignText.clear();
+    TextBox* box = Tx[Engine.TextAlignment];
     box->SetText("");
     RequestRegenerate(false, 0);
     PointAtControl(box, -1, -1);

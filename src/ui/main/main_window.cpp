@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +17,8 @@
 
 #include "engine/design_model.h"
 #include "platform/qt_text.h"
+#include "platform/surface.h"
+#include "services/language_table.h"
 #include "services/app_globals.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
@@ -84,9 +85,22 @@ MainWindow::~MainWindow() {
     if (MainForm == this) MainForm = nullptr;
 }
 
+Surface* MainWindow::NewPicture(QWidget* parent) {
+    pictures_.push_back(std::make_unique<Surface>());
+    Surface* s = pictures_.back().get();
+    new SurfaceView(s, parent);
+    return s;
+}
+
+QString MainWindow::ColTag(int i) const { return Col[i]->View()->property("tag").toString(); }
+void MainWindow::SetColTag(int i, const QString& tag) { Col[i]->View()->setProperty("tag", tag); }
+
 void MainWindow::BuildControls() {
     Client = new QWidget(this);
     setCentralWidget(Client);
+    // The growing controls follow the client area itself, which the window's
+    // layout sizes after the window's own resize event.
+    Client->installEventFilter(this);
     resize(TwipsToPx(DesignClientWidth), TwipsToPx(DesignClientHeight) + menuBar()->sizeHint().height());
 
     // The font panel: font list, next-font, italic, wide and justify, and the toolbar
@@ -140,13 +154,13 @@ void MainWindow::BuildControls() {
     const int colLeft[7] = {60, 555, 1050, 1545, 2040, 2535, 3030};
     for (int i = 0; i < 7; ++i) {
         Col[i] = NewPicture(imEdit);
-        SetTag(Col[i], "0");
-        PlaceTw(Col[i], colLeft[i], 1140, 450, 225);
-        Col[i]->setEnabled(false);
+        SetColTag(i, "0");
+        Col[i]->Move(colLeft[i], 1140, 450, 225);
+        Col[i]->SetEnabled(false);
     }
 
     // Slow redraw with its speed bar.
-    sr = NewButton(Client, "   &Slow     redraw", "1004+", 7770, 180, 1095, 675);
+    sr = NewButton(Client, "&Slow\nredraw", "1004+", 7770, 180, 1095, 675);
     Spd = new QScrollBar(Qt::Horizontal, Client);
     Spd->setRange(0, 500);
     PlaceTw(Spd, 7770, 905, 1095, 315);
@@ -164,7 +178,7 @@ void MainWindow::BuildControls() {
     PlaceTw(imGlass, 8955, 90, 2295, 1035);
     imGlass->setVisible(false);
     Glass = NewPicture(imGlass);
-    GlassCsr = new QFrame(Glass);
+    GlassCsr = new QFrame(Glass->View());
     PlaceTw(GlassCsr, 0, 0, 150, 150);
     GlassCsr->setVisible(false);
 
@@ -172,15 +186,16 @@ void MainWindow::BuildControls() {
     Cntr = new QFrame(Client);
     PlaceTw(Cntr, 150, 1650, DesignClientWidth - 300, DesignClientHeight - 1950);
     Prv = NewPicture(Cntr);
-    Prv->setMouseTracking(true);
-    Ndl = new QFrame(Prv);
+    Prv->Move(0, 0, DesignClientWidth - 300, DesignClientHeight - 1950);
+    // HOOK(needle): the needle shape of the slow redraw comes with the needle simulation.
+    Ndl = new QFrame(Prv->View());
     PlaceTw(Ndl, 0, 0, 180, 180);
     Ndl->setVisible(false);
-    cuFont = new QLabel(Prv);
+    cuFont = new QLabel(Prv->View());
     cuFont->setVisible(false);
     for (int i = 0; i < 2; ++i) {
         Ruler[i] = NewPicture(Client);
-        Ruler[i]->setVisible(false);  // the rulers are laid over the preview when it is drawn
+        Ruler[i]->SetVisible(false);  // the rulers are laid over the preview when it is drawn
     }
     imWait = new QWidget(Client);
     PlaceTw(imWait, 0, 0, WaitFrameTwips, WaitFrameTwips);
@@ -206,14 +221,11 @@ void MainWindow::BuildControls() {
     lbUpd->setAlignment(Qt::AlignCenter);
     imUpd->setVisible(false);
 
-    // Hidden helpers: the sorted scratch list, the needle label and the texture picture.
-    XFerLS = new QListWidget(Client);
-    XFerLS->setSortingEnabled(true);
-    XFerLS->setVisible(false);
+    // Hidden helpers: the needle label and the texture picture.
     XFerLbl = new QLabel(Client);
     XFerLbl->setVisible(false);
     Texture = NewPicture(Client);
-    Texture->setVisible(false);
+    Texture->SetVisible(false);
 
     Tim = new QTimer(this);
     Tim->setInterval(10);
@@ -225,9 +237,10 @@ void MainWindow::BuildControls() {
     // Any change of the selection, by the user or by code, is a click of the list;
     // the handler stays silent while code fills or sets it.
     connect(Fnt, &QComboBox::currentIndexChanged, this, [this](int) { Fnt_Click(); });
-    Prv->installEventFilter(this);
+    connect(Prv->View(), &SurfaceView::MouseMove, this,
+            [this](int button, int shift, float x, float y) { Prv_MouseMove(button, shift, x, y); });
     connect(Spd, &QScrollBar::valueChanged, this, [](int v) {
-        if (!App.SettingByCode) Pending.SimDelay = static_cast<int16_t>(v);
+        if (!App.SettingByCode) Settings.SimDelay = static_cast<int16_t>(v);
     });
 }
 
@@ -460,10 +473,10 @@ void MainWindow::Form_Resize() {
     imWait->move(TwipsToPx(WidthTw(Cntr) - WidthTw(imWait)), TwipsToPx(HeightTw(Cntr) + 1500 - HeightTw(imWait)));
     cuFont->move(TwipsToPx(105), TwipsToPx(480));
     RoundWindowCorners(Cntr);
-    PlaceTw(Prv, 0, 0, CW - 300, CH - 1950);
+    Prv->Move(0, 0, static_cast<float>(CW - 300), static_cast<float>(CH - 1950));
     PlaceTw(Rpt, 0, CH - 270, CW, HeightTw(Rpt));
-    const int power = (Pending.MagGlassFlags & 8) ? 4 : 2;
-    Glass->resize(power * Prv->width(), power * Prv->height());
+    const int power = (Settings.MagGlassFlags & 8) ? 4 : 2;
+    Glass->SetSize(power * Prv->Width(), power * Prv->Height());
     for (TextBox* t : Tx) {
         const int left = t->x() * App.TwipsPerPixelX;
         PlaceTw(t, left, t->y() * App.TwipsPerPixelY, CW - left - 150, HeightTw(t));
@@ -480,19 +493,21 @@ void MainWindow::Form_Resize() {
 }
 
 void MainWindow::ApplyLook(int mode) {
-    const int32_t back = Pending.BackTexture ? 0x2F2F2F : 0;
-    const int32_t fore = Pending.BackTexture ? 0xFFFFFF : 0xC0C0C0;
+    const int32_t back = Settings.BackTexture ? 0x2F2F2F : 0;
+    const int32_t fore = Settings.BackTexture ? 0xFFFFFF : 0xC0C0C0;
     auto colours = [&] {
-        for (QWidget* w : {static_cast<QWidget*>(Cntr), Prv, static_cast<QWidget*>(imGlass), Glass})
-            SetPictureBackColour(w, back);
-        for (QWidget* c : Col) c->setProperty("tag", "2");
+        SetColours(Cntr, back, fore);
+        SetColours(imGlass, back, fore);
+        Prv->SetBackColor(static_cast<uint32_t>(back));
+        Glass->SetBackColor(static_cast<uint32_t>(back));
+        for (int i = 0; i < 7; ++i) SetColTag(i, "2");
     };
     auto textBoxes = [&] {
         for (TextBox* t : Tx) SetColours(t, back, fore);
     };
     auto unitCaptions = [&] {
         for (int i = 1; i <= 8; ++i) {
-            const std::string caption = Pending.DisplayUnits == 0 ? std::to_string(i * 25) + " mm"
+            const std::string caption = Settings.DisplayUnits == 0 ? std::to_string(i * 25) + " mm"
                                                                   : Translate(0x0462, std::to_string(i));
             m_AuScl[i]->setText(ToQString(caption));
         }
@@ -571,11 +586,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::keyPressEvent(QKeyEvent* event) { QMainWindow::keyPressEvent(event); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Prv && event->type() == QEvent::MouseMove) {
-        auto* m = static_cast<QMouseEvent*>(event);
-        Prv_MouseMove(static_cast<int>(m->buttons()), static_cast<int>(m->modifiers()),
-                      static_cast<float>(m->position().x() * App.TwipsPerPixelX),
-                      static_cast<float>(m->position().y() * App.TwipsPerPixelY));
-    }
+    if (watched == Client && event->type() == QEvent::Resize) Form_Resize();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QMainWindow>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/main/main_state.h"
 
@@ -14,12 +16,12 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTimer;
 class TextBox;
+class Surface;
 
 // A menu control array: the entry's index is its command code.
 using MenuArray = std::map<int, QAction*>;
@@ -71,17 +73,17 @@ public:
     QFrame* imEdit = nullptr;
     QPushButton* Mv[21] = {};
     QComboBox* Mvc = nullptr;
-    QWidget* Col[7] = {};
+    Surface* Col[7] = {};
     QPushButton* sr = nullptr;
     QScrollBar* Spd = nullptr;
     TextBox* Tx[3] = {};
     QFrame* Cntr = nullptr;
-    QWidget* Prv = nullptr;
+    Surface* Prv = nullptr;
     QWidget* Ndl = nullptr;
     QLabel* cuFont = nullptr;
-    QWidget* Ruler[2] = {};
+    Surface* Ruler[2] = {};
     QFrame* imGlass = nullptr;
-    QWidget* Glass = nullptr;
+    Surface* Glass = nullptr;
     QWidget* GlassCsr = nullptr;
     QLabel* Rpt = nullptr;
     QLabel* Wrn = nullptr;
@@ -89,9 +91,8 @@ public:
     QLabel* picWt[2] = {};
     QWidget* imUpd = nullptr;
     QLabel* lbUpd = nullptr;
-    QListWidget* XFerLS = nullptr;
     QLabel* XFerLbl = nullptr;
-    QWidget* Texture = nullptr;
+    Surface* Texture = nullptr;
     QTimer* Tim = nullptr;
 
     // ---- menus ----
@@ -114,7 +115,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    // The painted state of a swatch: "0" unavailable, "1" available, "2" to be repainted.
+    QString ColTag(int i) const;
+    void SetColTag(int i, const QString& tag);
+
 private:
+    Surface* NewPicture(QWidget* parent);
+    std::vector<std::unique_ptr<Surface>> pictures_;
     void BuildControls();
     void BuildMenus();
     void ServeSlot(const struct Request& slot);

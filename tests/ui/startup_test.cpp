@@ -1,0 +1,245 @@
+// Start-up and shutdown: folders, defaults, the start codes, the command-line
+// project, the close guard, Exit and New.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QAction>
+#include <QThread>
+#include <QTimer>
+
+#include "services/core_helpers.h"
+#include "services/language_table.h"
+#include "ui/main_fixture.h"
+
+namespace {
+
+bool DirExists(const std::string& path) { return QDir(QString::fromStdString(path)).exists(); }
+
+std::string Welcome() { return ReplaceAll("\n", "\r\n", Translate(0x0FFE)); }
+
+void PumpFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, LoadSettlesTheFoldersAndTheDefaults) {
+    MainWindow& w = Load();
+    EXPECT_EQ(App.AppFolder, testsupport::ProgramDir());
+    EXPECT_EQ(App.DataFolder, home_ + "/data/OrvantelleLet");
+    EXPECT_EQ(App.SettingsFile, App.DataFolder + "/OrvantelleLet.cfg");
+    EXPECT_EQ(App.UserFontsFolder, App.DataFolder + "/UserFonts");
+    EXPECT_EQ(App.LanguagesFolder, App.AppFolder + "/Languages");
+    EXPECT_EQ(FileNamePart(1, App.DocumentsFolder), "Orvantelle Dezozudud");
+    EXPECT_EQ(FileNamePart(1, App.TempFolder), "OrvantelleLet");
+    for (const std::string& f : {App.DataFolder, App.UserFontsFolder, App.TempFolder}) EXPECT_TRUE(DirExists(f)) << f;
+    EXPECT_FALSE(DirExists(App.DocumentsFolder));  // made when a project or export is first saved
+    // first run: rulers on, the unit of the language
+    EXPECT_EQ(Settings.RulersMode, 1);
+    EXPECT_EQ(Settings.DisplayUnits, 0);
+    EXPECT_FLOAT_EQ(Engine.ZoomFactor, 1.0f);
+    EXPECT_EQ(Engine.TextAlignment, 1);
+    EXPECT_EQ(Engine.Glyphs.Lower(), -1);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 0);
+    EXPECT_FALSE(App.SettingByCode);
+    EXPECT_TRUE(w.Tim->isActive());
+    EXPECT_EQ(w.Tim->interval(), 10);
+    EXPECT_EQ(w.Tim->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(Main.CommittedFontIndex, -1);
+    // the welcome text is in every box before the first activation
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), Welcome());
+}
+
+TEST_F(MainWindowTest, TheMarkerFileMakesTheProgramFolderTheDataFolder) {
+    options_.AppFolder = testsupport::MakeTempDir();
+    testsupport::WriteAll(options_.AppFolder + "/OrvantelleLet.$$$", "");
+    Load();
+    EXPECT_EQ(App.DataFolder, options_.AppFolder);
+    EXPECT_EQ(App.SettingsFile, options_.AppFolder + "/OrvantelleLet.cfg");
+    EXPECT_TRUE(DirExists(options_.AppFolder + "/UserFonts"));
+    EXPECT_TRUE(DirExists(options_.AppFolder + "/Floss"));
+}
+
+TEST_F(MainWindowTest, TheDefaultPlacementIsCentredOnTheWorkArea) {
+    Load();
+    int32_t work[4];
+    GetWorkAreaTwips(work);
+    EXPECT_EQ(Settings.WindowWidth, Settings.DesignWidth);
+    EXPECT_EQ(Settings.WindowHeight, Settings.DesignHeight);
+    EXPECT_NEAR(Settings.WindowLeft, work[0] + (work[2] - work[0] - Settings.DesignWidth) / 2, 1);
+    EXPECT_NEAR(Settings.WindowTop, work[1] + (work[3] - work[1] - Settings.DesignHeight) / 2, 1);
+}
+
+TEST_F(MainWindowTest, ASecondCopyEndsAtOnce) {
+    Load();
+    MainWindow second;
+    EXPECT_FALSE(second.Form_Load(options_));
+    EXPECT_FALSE(second.Tim->isActive());
+}
+
+TEST_F(MainWindowTest, TheFontListAlwaysHasALetteringFont) {
+    MainWindow& w = Load();
+    ASSERT_GE(w.Fnt->currentIndex(), 0);
+    EXPECT_EQ(Engine.FontName, w.Fnt->currentText().toStdString());
+    // "Adorable", else "Arial", else the face the system puts in Arial's place
+    if (w.Fnt->findText("Adorable") < 0 && w.Fnt->findText("Arial") < 0)
+        EXPECT_EQ(w.Fnt->currentText(), QFontInfo(QFont("Arial")).family());
+}
+
+TEST_F(MainWindowTest, StartCodesChooseTheStartUpAction) {
+    struct Case { int16_t mode; const char* name; bool welcome; };
+    for (const Case& c : {Case{0, UntitledMarker, true}, Case{1, "", false}, Case{2, UntitledMarker, true}}) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        SetUp();
+        Settings.StartupMode = c.mode;
+        MainWindow& w = Load();
+        w.Form_Activate();
+        EXPECT_TRUE(App.MainReady);
+        EXPECT_EQ(Engine.RequestCount, 0);  // the first design has been generated
+        EXPECT_EQ(Settings.ProjectFile, c.name);
+        EXPECT_EQ(Settings.ExportFile, c.name);
+        EXPECT_EQ(w.Tx[1]->Text(), c.welcome ? Welcome() : "");
+        EXPECT_GE(w.GenerationCount, 1);
+    }
+}
+
+TEST_F(MainWindowTest, ACommandLineProjectIsOpenedWhateverTheStartUpMode) {
+    options_.CommandLine = "\"/work/designs/My Design.OvN\"";
+    Settings.StartupMode = 1;
+    Load();
+    EXPECT_EQ(Main.StartCode, 16);
+    EXPECT_EQ(Settings.ProjectFile, "/work/designs/My Design.OvN");
+    EXPECT_EQ(Settings.ExportFile, "My Design");
+    window_->Form_Activate();
+    // the file cannot be read: the backup comes back and the design is untitled
+    EXPECT_EQ(Settings.ProjectFile, UntitledMarker);
+    EXPECT_EQ(Settings.ExportFile, UntitledMarker);
+    EXPECT_TRUE(App.MainReady);
+    EXPECT_FALSE(App.SettingByCode);
+}
+
+TEST_F(MainWindowTest, OtherCommandLinesAreIgnored) {
+    for (const char* line : {"notes.txt", "ovn", "/home/me/ovn", ""}) {
+        SCOPED_TRACE(line);
+        TearDown();
+        SetUp();
+        options_.CommandLine = line;
+        Load();
+        EXPECT_EQ(Main.StartCode, 0);
+        EXPECT_EQ(Settings.ProjectFile, "");
+    }
+}
+
+TEST_F(MainWindowTest, TheStartUpActionRunsOnlyAtTheFirstActivation) {
+    MainWindow& w = Load();
+    w.Form_Activate();
+    Settings.ExportFile = "kept";
+    w.Form_Activate();
+    EXPECT_EQ(Settings.ExportFile, "kept");
+    // a closed dialog or message box: the flag is cleared, nothing else
+    App.SkipActivate = true;
+    w.Form_Activate();
+    EXPECT_FALSE(App.SkipActivate);
+    EXPECT_EQ(Settings.ExportFile, "kept");
+    // the desktop giving the window back its focus is no activation of the program
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&w, &activate);
+    PumpFor(30);
+    EXPECT_EQ(Settings.ExportFile, "kept");
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowRunsTheFirstActivation) {
+    MainWindow& w = Load();
+    w.show();
+    for (int i = 0; i < 500 && !App.MainReady; ++i) PumpFor(2);
+    EXPECT_TRUE(App.MainReady);
+    EXPECT_TRUE(Main.Activated);
+    EXPECT_EQ(Settings.ProjectFile, UntitledMarker);
+}
+
+TEST_F(MainWindowTest, TheCloseGuardRefusesWhileWorkIsRunning) {
+    MainWindow& w = Load();
+    bool cancel = false;
+    App.NeedleSimRunning = true;
+    w.Form_QueryUnload(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_FALSE(App.NeedleSimRunning);  // the simulation is stopped instead
+    EXPECT_FALSE(App.Exiting);
+
+    cancel = false;
+    PostRequest(1, "x", GlyphRec{}, false, 0, 0);
+    w.Form_QueryUnload(cancel);
+    EXPECT_TRUE(cancel);
+    DropRequest();
+
+    cancel = false;
+    Engine.Generating = true;
+    w.Form_QueryUnload(cancel);
+    EXPECT_TRUE(cancel);
+    Engine.Generating = false;
+
+    {
+        CommandScope command;  // an export, a wait or a download on the stack
+        cancel = false;
+        w.Form_QueryUnload(cancel);
+        EXPECT_TRUE(cancel);
+        EXPECT_TRUE(Main.CloseDeferred);
+        w.m_Fil_Click(99);  // Exit from the menu waits for it too
+        EXPECT_FALSE(App.Exiting);
+    }
+    // once the command is over the deferred close runs the Exit command
+    PumpFor(50);
+    EXPECT_TRUE(App.Exiting);
+    EXPECT_TRUE(Main.Unloaded);
+}
+
+TEST_F(MainWindowTest, ExitEmptiesTheTemporaryFolderAndStops) {
+    MainWindow& w = Load();
+    w.Form_Activate();
+    testsupport::WriteAll(App.TempFolder + "/Backup.ovn", "x");
+    testsupport::WriteAll(App.TempFolder + "/OrvantelleLet", "y");
+    w.m_Fil_Click(99);
+    EXPECT_TRUE(App.Exiting);
+    EXPECT_FALSE(w.Tim->isActive());
+    EXPECT_FALSE(FileExists(App.TempFolder + "/Backup.ovn"));
+    EXPECT_FALSE(FileExists(App.TempFolder + "/OrvantelleLet"));
+    EXPECT_TRUE(DirExists(App.TempFolder));
+    EXPECT_EQ(Settings.RulersMode, 0);
+    // once exiting, ticks only step the fade
+    PostRequest(1, "x", GlyphRec{}, false, 0, 0);
+    w.Tim_Timer();
+    EXPECT_EQ(Engine.RequestCount, 1);
+}
+
+TEST_F(MainWindowTest, NewEmptiesTheDesignWithoutMarkingItModified) {
+    MainWindow& w = Load();
+    w.Form_Activate();
+    Engine.TextAlignment = 0;
+    w.Tx[0]->setPlainText("Some text");
+    AddObject("J", "Dingbats", 0, 1, 2);
+    Engine.EffectWord = 0x020301;
+    Engine.LetterHeight = 2.5f;
+    Settings.ProjectFile = "/tmp/a.ovn";
+    App.Modified = true;
+    while (Engine.RequestCount) DropRequest();
+    AnswerMessageBox(1);  // the changes are not saved
+    w.m_Fil_Click(0);
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "");
+    EXPECT_FALSE(App.Modified);
+    EXPECT_EQ(Settings.ProjectFile, "");
+    EXPECT_EQ(Settings.ExportFile, "");
+    EXPECT_EQ(Engine.TextAlignment, 1);
+    EXPECT_EQ(Engine.EffectWord, 0);
+    EXPECT_FLOAT_EQ(Engine.LetterHeight, 0.8f);
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 0);
+    EXPECT_EQ(Engine.Glyphs.Lower(), -1);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 0);
+    ASSERT_EQ(Engine.RequestCount, 1);
+    EXPECT_FALSE(Engine.RequestQueue[Engine.RequestRead].KeepRecords);
+}
