@@ -246,7 +246,7 @@ TEST_F(PreviewRendering, FarOffStitchesAreClipped) {
 
 TEST_F(PreviewRendering, ASwatchPaintedDuringTheDrawingCannotChangeItsShades) {
     SetStitches({{20, 0, 0, 1}, {20, 20, 0, 2}});
-    Engine.Effect3D = 2;
+    Settings.Effect3D = 2;
     Surface undisturbed(100, 100);
     DrawStitches(undisturbed, nullptr, nullptr, nullptr, 1.0f);
     // A swatch repaint that runs while the drawing lets pending events run.
