@@ -1,3 +1,4 @@
+#include "common/language_fixture.h"
 #include "common/test_support.h"
 #include "services/app_globals.h"
 #include "services/settings_file.h"
@@ -101,6 +102,22 @@ TEST(SpecialFolder, TemporaryFolderIsPrivateAndHasNoTrailingSlash) {
     EXPECT_EQ(SpecialFolder(12345, false), "");
     EXPECT_FALSE(SpecialFolder(FolderDocuments, false).empty());
     EXPECT_FALSE(SpecialFolder(FolderAppData, false).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpFilePath, LanguageFileElseEnglishElseNothing) {
+    const std::string dir = MakeTempDir();
+    App.HelpFolder = dir;
+    testsupport::SetLanguageTable({{0x0FFF, "fr"}});
+    EXPECT_EQ(HelpFilePath(), "");
+    WriteAll(dir + "/OrvantelleLet-en.html", "<html></html>");
+    EXPECT_EQ(HelpFilePath(), dir + "/OrvantelleLet-en.html");
+    WriteAll(dir + "/OrvantelleLet-fr.html", "<html></html>");
+    EXPECT_EQ(HelpFilePath(), dir + "/OrvantelleLet-fr.html");
+    Language = {};
 }
 
 }  // namespace
