@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "services/settings_file.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
 #include "platform/font_resources.h"
@@ -26,8 +27,8 @@ static void GenerateInStyle(benchmark::State& state) {
     App.TwipsPerPixelX = 15;
     App.TwipsPerPixelY = 15;
     Engine.FontName = "URW Gothic";
-    Engine.RulersMode = 1;
-    Engine.ApplicationMethod = 1;
+    Settings.RulersMode = 1;
+    Settings.ApplicationMethod = 1;
     const std::string text = CleanText(BenchText);
     BuildDezozudud(surface, text, 1050);
     for (int g = 1; g <= Engine.Glyphs.Upper(); ++g) Engine.Glyphs[g].Style = static_cast<int16_t>(style);

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 
+#include "services/settings_file.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
 #include "engine/thread_palette.h"
@@ -19,7 +20,7 @@ void PrepareDesign(Surface& prv) {
     InitThreadPalette();
     Engine.FontName = "Liberation Sans";
     Engine.LetterHeight = 0.8f;
-    Engine.AutoZoomOn = true;
+    Settings.AutoZoomOn = true;
     Engine.TextAlignment = 1;
     const std::string text =
         "The quick brown fox jumps\r\nover the lazy dog while five\r\nboxing wizards jump quickly now";
@@ -35,8 +36,8 @@ void PrepareDesign(Surface& prv) {
 void BM_DrawStitches(benchmark::State& state) {
     Surface prv(900, 600);
     PrepareDesign(prv);
-    Engine.Effect3D = static_cast<int16_t>(state.range(0));
-    Engine.ShowJumps = true;
+    Settings.Effect3D = static_cast<int16_t>(state.range(0));
+    Settings.ShowJumps = true;
     for (auto _ : state) DrawStitches(prv, nullptr, nullptr, nullptr, 1.0f);
     state.counters["stitches"] = Engine.StitchCount;
 }

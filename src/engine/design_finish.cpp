@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/design_finish.h"
 
 #include <cmath>
@@ -123,7 +124,7 @@ void FinishDesign() {
     // Automatic scaling: the letter height that gives the chosen size; the
     // generator is run again with it.
     if (Engine.AutoScale != 0) {
-        const double target = Engine.AutoScale * (Engine.DisplayUnits == 0 ? 250.0 : 254.0);
+        const double target = Engine.AutoScale * (Settings.DisplayUnits == 0 ? 250.0 : 254.0);
         const float larger = MaxOf(Engine.MeasuredWidth, Engine.MeasuredHeight);
         if (larger > 0) {
             Engine.LetterHeight = static_cast<float>(Engine.LetterHeight * target / larger);

@@ -149,20 +149,12 @@ struct EngineState {
     float BlanketSize1 = 0;        // mm (1.0)
     float BlanketSize2 = 0;        // mm (0.4)
     float MotifSizes[15] = {};     // mm; 0-7 the decorative styles (0.6); 8-14 only kept in projects
-    int16_t ApplicationMethod = 0; // emission pass: 0 per object, 1 grouped
     int16_t AutoScale = 0;         // n > 0: larger side n x 25 mm (n inches with DisplayUnits)
-    bool AutoZoomOn = false;       // fit the zoom after each generation
     float ZoomFactor = 0;          // preview magnification (1.0 in the preview)
-    int16_t DisplayUnits = 0;      // 0 mm, 1 decimal inches, 2 inches and eighths
-    int16_t RulersMode = 0;        // 0 none, 1 rulers, 2 rulers with crosshair
     int16_t BorderColour = 0;      // colour slot of the border (7)
     RangePoint ObjectRanges[2] = {{100000, 100000}, {-100000, -100000}};  // design box
     int32_t ThumbWidth = 0;        // design size in tenths of a millimetre
     int32_t ThumbHeight = 0;
-    // View options read by the preview renderer.
-    bool ShowJumps = false;
-    int16_t StitchDotMode = 0;     // bits 0-1 mark kind, value / 4 the size
-    bool ShowBoundingBox = false;
 
     // Working values of one generation.
     float Scale = 0;               // millimetres per design unit
@@ -224,14 +216,8 @@ struct EngineState {
     std::string DesignComments;
 
 
-    // ---- display settings (view options the preview drawing reads) ----
-    bool AxesShown = false;        // the selection guide shown
-    bool ShowNeedle = false;
-    bool NeedleStatus = false;     // the needle stays at the preview's centre
-    bool PauseAtColour = false;
-    int16_t Effect3D = 0;          // 0 plain lines, 1 raw, 2 smooth shaded bands
+    // ---- display state the preview drawing keeps (the view options are in Settings) ----
     int16_t ShadeWidth = 0;        // half-width of a shaded band in pixels (2)
-    int16_t SimDelay = 0;          // milliseconds per needle step (50)
     float RulerMarkX = 100000;     // twips of the preview; 100000: no mark
     float RulerMarkY = 100000;
     float RulerDrawnWidth = 0;     // preview size the rulers were built for; 0 forces a rebuild

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/emission.h"
 
 #include <cmath>
@@ -384,8 +385,8 @@ void EmitDesignObjects() {
     Engine.ObjectBase = 0;
     Engine.ObjectStitchCount = 0;
     Engine.CurrentEntry = 0;
-    if (Engine.ApplicationMethod == 0)
+    if (Settings.ApplicationMethod == 0)
         PerObjectPass(last);
-    else if (Engine.ApplicationMethod == 1)
+    else if (Settings.ApplicationMethod == 1)
         GroupedPass(last);
 }

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/generator.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "render/preview_renderer.h"
 #include "render/rulers.h"
 #include "services/language_table.h"
+#include "services/messages.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 
@@ -219,9 +221,8 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         entry.FontIndex = FindContentFont(object.FontName);
         AppendEntry(entry);
         if (entry.FontIndex == 0) {
-            // HOOK(language table): GeneratorNotes += LfChar + Translate(0x73F0,
-            //   QuoteText(character), QuoteText(TrimBlanks(FontName))) once Translate and
-            //   QuoteText are on main.
+            Engine.GeneratorNotes += App.LfChar + Translate(0x73F0, QuoteText(std::string(1, object.Character), true),
+                                                            QuoteText(TrimBlanks(object.FontName), true));
         }
     }
 
@@ -300,7 +301,7 @@ int16_t ColourModeSlotCount(int mode) {
 }
 
 void BuildDezozudud(FontSurface& surface, const std::string& text, float margin) {
-    if (Engine.RulersMode == 0) margin -= 900;
+    if (Settings.RulersMode == 0) margin -= 900;
     SettleParameters();
     surface.SetFont(Engine.FontName, 72, Engine.FontItalic, Engine.FontBold);
     LayOutText(surface, text);
@@ -311,7 +312,7 @@ void BuildDezozudud(FontSurface& surface, const std::string& text, float margin)
     FinishDesign();
 
     // The finish leaves only the zero record when nothing was stitched.
-    if (Engine.Stitches.Upper() > 0 && Engine.AutoZoomOn) FitZoom(surface, margin);
+    if (Engine.Stitches.Upper() > 0 && Settings.AutoZoomOn) FitZoom(surface, margin);
     Engine.KeepGlyphRecords = false;
 }
 
@@ -391,7 +392,7 @@ void SplitLines(const std::string& text, const std::string& separator, BoundedAr
 }
 
 std::string FormatLength(float mm) {
-    switch (Engine.DisplayUnits) {
+    switch (Settings.DisplayUnits) {
         case 1:
             return FormatDecimals(static_cast<float>(mm / 25.4), 2) + App.QuoteChar;
         case 2: {

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/project_file.h"
 
 #include <cmath>
@@ -217,7 +218,7 @@ ProjectData FromEngine() {
     p.ThumbWidth = e.ThumbWidth;
     p.ThumbHeight = e.ThumbHeight;
     p.AutoScale = e.AutoScale;
-    p.ApplicationMethod = e.ApplicationMethod;
+    p.ApplicationMethod = Settings.ApplicationMethod;
     p.SatinWidth1 = e.SatinWidth1;
     p.SatinWidth2 = e.SatinWidth2;
     p.SatinDensity = e.SatinDensity;
@@ -253,7 +254,7 @@ void IntoEngine(ProjectData& p) {
     e.ThumbWidth = p.ThumbWidth;
     e.ThumbHeight = p.ThumbHeight;
     e.AutoScale = p.AutoScale;
-    e.ApplicationMethod = p.ApplicationMethod;
+    Settings.ApplicationMethod = p.ApplicationMethod;
     e.SatinWidth1 = p.SatinWidth1;
     e.SatinWidth2 = p.SatinWidth2;
     e.SatinDensity = p.SatinDensity;
@@ -497,14 +498,14 @@ bool SaveDesignState() {
             w.WriteInt16(e.TextAlignment);
             w.WriteSingle(e.BorderSize);
             w.WriteSingle(e.ZoomFactor);
-            PutFlag(e.ShowJumps);
-            w.WriteInt16(e.StitchDotMode);
-            PutFlag(e.ShowBoundingBox);
-            w.WriteInt16(e.RulersMode);
+            PutFlag(Settings.ShowJumps);
+            w.WriteInt16(Settings.StitchDotMode);
+            PutFlag(Settings.ShowBoundingBox);
+            w.WriteInt16(Settings.RulersMode);
             w.WriteInt32(e.ThumbWidth);
             w.WriteInt32(e.ThumbHeight);
             w.WriteInt16(e.AutoScale);
-            PutFlag(e.AutoZoomOn);
+            PutFlag(Settings.AutoZoomOn);
             w.WriteInt32(e.EffectWord);
         },
         OutputFile::Mode::Replace);
@@ -574,14 +575,14 @@ bool LoadDesignState() {
     e.TextAlignment = textAlignment;
     e.BorderSize = borderSize;
     e.ZoomFactor = zoomFactor;
-    e.ShowJumps = showJumps != 0;
-    e.StitchDotMode = stitchDotMode;
-    e.ShowBoundingBox = showBoundingBox != 0;
-    e.RulersMode = rulersMode;
+    Settings.ShowJumps = showJumps != 0;
+    Settings.StitchDotMode = stitchDotMode;
+    Settings.ShowBoundingBox = showBoundingBox != 0;
+    Settings.RulersMode = rulersMode;
     e.ThumbWidth = thumbWidth;
     e.ThumbHeight = thumbHeight;
     e.AutoScale = autoScale;
-    e.AutoZoomOn = autoZoomOn != 0;
+    Settings.AutoZoomOn = autoZoomOn != 0;
     e.EffectWord = effectWord;
     return true;
 }

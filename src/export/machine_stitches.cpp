@@ -4,7 +4,12 @@
 #include <cstdlib>
 
 #include "export/dst_writer.h"
+#include "export/dxf_writer.h"
+#include "export/jef_writer.h"
+#include "export/move_writers.h"
+#include "export/pcs_writer.h"
 #include "services/byte_files.h"
+#include "services/colour_model.h"
 #include "services/core_helpers.h"
 
 ExportState Export;
@@ -88,7 +93,13 @@ bool ExportMachineFile(int16_t code, int16_t option) {
 
     switch (code) {
     case 1: return WriteDstFile();
-    default: return false;  // no writer for this format in this build
+    case 2: return WriteExpFile();
+    case 4: return WriteKsmFile();
+    case 5: return WritePcsFile();
+    case 6: return Write10oFile();
+    case 7: return WriteJanomeFile();
+    case 50: return WriteDxfFile();
+    default: return false;  // no such format
     }
 }
 
@@ -135,6 +146,36 @@ void SplitLongMove(int32_t dx, int32_t dy) {
             dy = (ay - whole) * sy;
         }
     }
+}
+
+void TakeMovePieces(int32_t dx, int32_t dy) {
+    Export.MoveStepCount = 0;
+    SplitLongMove(dx, dy);  // a move that fits comes back as its only piece
+}
+
+const ThreadColourRecord& ExportedColour(int i) { return Export.ColourTable[Export.ColourMap[i]]; }
+
+int NearestPaletteColour(int32_t colour, const BoundedArray<int32_t>& palette, int first, int last) {
+    auto components = [](int32_t c, int16_t yCbCr[3]) {
+        SplitRGB(c);
+        const ColourModelState& m = ColourModel;
+        for (int k = 0; k < 3; ++k) yCbCr[k] = ColourComponent(k, m.ColourR, m.ColourG, m.ColourB);
+    };
+    int16_t target[3];
+    components(colour, target);
+    int32_t bestSum = 16777215;
+    int best = first;
+    for (int i = first; i <= last; ++i) {
+        int16_t c[3];
+        components(palette[i], c);
+        int32_t sum = 0;
+        for (int k = 0; k < 3; ++k) sum += (c[k] - target[k]) * (c[k] - target[k]);
+        if (sum < bestSum) {  // a later entry wins only when strictly nearer
+            bestSum = sum;
+            best = i;
+        }
+    }
+    return best;
 }
 
 void TrackStitchExtents(int32_t dx, int32_t dy) {

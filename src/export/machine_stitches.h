@@ -61,8 +61,15 @@ struct ExportState {
     std::string PatternAuthor;
     std::string PatternCopyright;
     std::string PatternComments;
+    // The pattern file's further texts; the export never fills them.
+    std::string PatternTitle;
+    std::string PatternText3, PatternText4, PatternText5, PatternText6, PatternText7, PatternText8;
+    std::string PatternHeaderText2;
+    int32_t FileVersion = 0;   // version of the pattern file last written
+    float HeaderSingle = 0;    // the pattern file header's fixed single
 
-    // ---- the running writer (it writes Settings.ExportFile, set by the export command) ----
+    // ---- the running writer ----
+    std::string ExportFile;     // full path of the file to write
     int16_t WriterStage = 0;    // 1 deleting, 2 opening, 3 writing, 0 done; kept where a failure happened
     int32_t StitchIndex = 0;    // record being written
     float MaxMove = 0;          // longest move in one record, 0.1 mm
@@ -85,8 +92,8 @@ extern ExportState Export;
 // 16-bit range, and a colour number outside 0..255.
 [[nodiscard]] bool AddMachineStitch(double x, double y);
 
-// Runs the writer of a format code (1 DST; 2 EXP, 4 KSM, 5 PCS, 6 10o, 7 JEF,
-// 50 DXF as they exist) on the list. False when the code has no writer here or
+// Runs the writer of a format code (1 DST, 2 EXP, 4 KSM, 5 PCS, 6 10o, 7 JEF,
+// 50 DXF) on the list. False when the code has no writer here or
 // the writer failed; the previous file of that name then stays as it was.
 [[nodiscard]] bool ExportMachineFile(int16_t code, int16_t option);
 
@@ -97,6 +104,24 @@ void RecordMove(int32_t i, int32_t& dx, int32_t& dy);
 // Appends the pieces of a move longer than MaxMove to MoveSteps, in travel
 // order; the caller sets MoveStepCount to 0 first.
 void SplitLongMove(int32_t dx, int32_t dy);
+
+// The pieces in which a move is written: the move itself when it lies within
+// MaxMove on both axes, else the pieces of SplitLongMove; left in MoveSteps
+// 1..MoveStepCount.
+void TakeMovePieces(int32_t dx, int32_t dy);
+
+// Flags 1-3 (jump and trim pair) move without sewing; 0, 4 and 5 sew.
+inline bool IsJumpRecord(const MachineStitch& rec) {
+    return rec.Flag == FlagJump || rec.Flag == FlagTrimFirst || rec.Flag == FlagTrimSecond;
+}
+
+// The exported colour of machine colour number i (through ColourMap); a
+// number outside the table raises std::out_of_range.
+const ThreadColourRecord& ExportedColour(int i);
+
+// The index first..last of the palette colour nearest to colour by the sum of
+// the squared differences of Y, Cb and Cr; among equals the lowest index.
+int NearestPaletteColour(int32_t colour, const BoundedArray<int32_t>& palette, int first, int last);
 
 // Advances PosX, PosY by the move and widens MinX, MaxX, MinY, MaxY.
 void TrackStitchExtents(int32_t dx, int32_t dy);

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "render/object_frames.h"
 
 #include <cmath>
@@ -135,7 +136,7 @@ void UpdateSelectionGuide(Surface& surface) {
     RangePoint* s = ObjectFrames.SelectionState;
     s[0] = {EmptyBox, EmptyBox};
     s[1] = {-EmptyBox, -EmptyBox};
-    if (!Engine.AxesShown) return;
+    if (!Settings.AxesShown) return;
     bool any = false;
     for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) {
         const GlyphRec& g = Engine.Glyphs[i];

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "render/preview_renderer.h"
 
 #include <cmath>
@@ -72,7 +73,7 @@ void PreparePreview(Surface& surface) {
 void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surface* vRuler, float factor) {
     // 1. Shading colours, in the drawing's own table.
     GradFillState& shades = PreviewRenderer.PreviewShades;
-    const int16_t savedEffect = Engine.Effect3D;
+    const int16_t savedEffect = Settings.Effect3D;
     if (savedEffect != 0) {
         SetGradientColors(0, 0, 0, shades);
         const int darkWeight = Engine.TextureControl ? 10 : 11;
@@ -82,7 +83,7 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         }
     }
     // 2. The slow redraw draws plain lines.
-    if (App.NeedleSimRunning) Engine.Effect3D = 0;
+    if (App.NeedleSimRunning) Settings.Effect3D = 0;
     // 3. The main preview and dialog samples, not the magnifier.
     const bool previewDrawing = factor == 1.0f;
 
@@ -98,12 +99,12 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
     if (n > 0) {
         // 7.
         if (Engine.ShadeWidth == 0) Engine.ShadeWidth = 2;
-        if (Engine.SimDelay == 0) Engine.SimDelay = 50;
+        if (Settings.SimDelay == 0) Settings.SimDelay = 50;
         if (Engine.ZoomFactor == 0) Engine.ZoomFactor = 1.0f;
 
         // 8.
         const float scale = Engine.ZoomFactor * factor;
-        const float r = ((scale - 1) * 0.5f + 1) * static_cast<float>((Engine.StitchDotMode / 4) + 1) * 15;
+        const float r = ((scale - 1) * 0.5f + 1) * static_cast<float>((Settings.StitchDotMode / 4) + 1) * 15;
         const float uX = Engine.LetterHeight * App.TwipsPerPixelX * scale;
         const float uY = Engine.LetterHeight * App.TwipsPerPixelY * scale;
         const float x0 = surface.Left(), y0 = surface.Top();
@@ -111,7 +112,7 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         const uint32_t* greys = PreviewRenderer.PreviewGreys;
 
         // 9. The design box, under the stitches.
-        if (Engine.ShowBoundingBox) {
+        if (Settings.ShowBoundingBox) {
             surface.DrawStyle = DrawStyleDot;
             const RangePoint* box = Engine.ObjectRanges;
             surface.Box(uX * box[0].X + cx0, uY * box[0].Y + cy0, uX * box[1].X + cx0, uY * box[1].Y + cy0, greys[0]);
@@ -121,19 +122,19 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         surface.CurrentX = cx0;
         surface.CurrentY = cy0;
         // 11. (Needle preparation belongs to the slow redraw.)
-        const int markKind = Engine.StitchDotMode & 3;
+        const int markKind = Settings.StitchDotMode & 3;
         // 12.
         surface.SetRedraw(false);
 
         // 13.
-        const int16_t effect = Engine.Effect3D;
+        const int16_t effect = Settings.Effect3D;
         const int shadeWidth = Engine.ShadeWidth;
         for (int i = 0; i <= n; ++i) {
             const DesignStitch st = Engine.Stitches[i];
             const float cx = uX * st.X + cx0;
             const float cy = uY * st.Y + cy0;
             if (st.Kind != 0) {
-                if (Engine.ShowJumps) {
+                if (Settings.ShowJumps) {
                     surface.DrawStyle = DrawStyleDashDotDot;
                     surface.LineTo(cx, cy, greys[1]);
                     surface.DrawStyle = DrawStyleSolid;
@@ -169,7 +170,7 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         surface.Move(x0, y0);
 
         // 15. The end marker: the outline of a plus sign around the last point.
-        if (Engine.ShowJumps) {
+        if (Settings.ShowJumps) {
             const float px = static_cast<float>(App.TwipsPerPixelX), py = static_cast<float>(App.TwipsPerPixelY);
             surface.DrawStyle = DrawStyleSolid;
             surface.CurrentX += 2 * px;
@@ -179,7 +180,7 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
             for (const auto& s : steps) surface.LineStep(s[0] * px, s[1] * py, 0xFFFFFF);
         }
         // 16.
-        if (Engine.RulersMode != 0 && hRuler && vRuler) LayRulers(surface, *hRuler, *vRuler);
+        if (Settings.RulersMode != 0 && hRuler && vRuler) LayRulers(surface, *hRuler, *vRuler);
         // 17.
         surface.SetRedraw(true);
         // 18.
@@ -187,7 +188,7 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
     }
     // 19.
     if (savedEffect != 0) {
-        Engine.Effect3D = savedEffect;
+        Settings.Effect3D = savedEffect;
         SetGradientColors(0, 0, 0, shades);
     }
     // 20.

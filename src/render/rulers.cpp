@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "render/rulers.h"
 
 #include <algorithm>
@@ -68,11 +69,11 @@ void PrepareRuler(Surface& ruler, float width, float height) {
 }  // namespace
 
 void DrawRulers(Surface& surface, Surface* hRuler, Surface* vRuler) {
-    if (Engine.RulersMode == 0 || !hRuler || !vRuler) return;
+    if (Settings.RulersMode == 0 || !hRuler || !vRuler) return;
     // The rulers need a positive zoom; the start-up sets one before the first design.
     double zoom = Engine.ZoomFactor;
     if (!(zoom > 0) || !std::isfinite(zoom)) zoom = 1;
-    const RulerUnit unit = UnitOf(Engine.DisplayUnits, zoom);
+    const RulerUnit unit = UnitOf(Settings.DisplayUnits, zoom);
     // Each ruler holds two bands of 30 pixels across.
     const float bandsX = 60.0f * App.TwipsPerPixelX;
     const float bandsY = 60.0f * App.TwipsPerPixelY;

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "services/bounded_array.h"
+
 struct ColourModelState {
     // The bytes of the colour last given to SplitRGB; each call overwrites them.
     int16_t ColourR = 0;
     int16_t ColourG = 0;
     int16_t ColourB = 0;
+    // The AutoCAD colour palette (indexes 1-255, 0x00BBGGRR), loaded from
+    // "AcadFls1.tbl" before a DXF export; all 0 until then.
+    BoundedArray<int32_t> AcadColours{1, 255};
 };
 extern ColourModelState ColourModel;
 

@@ -31,3 +31,24 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace testsupport
+
+#include "services/settings_file.h"
+
+namespace testsupport {
+void ZeroViewOptions() {
+    Settings = {};
+    Settings.ShowJumps = false;
+    Settings.StitchDotMode = 0;
+    Settings.ShowBoundingBox = false;
+    Settings.AxesShown = false;
+    Settings.ShowNeedle = false;
+    Settings.NeedleStatus = false;
+    Settings.PauseAtColour = false;
+    Settings.Effect3D = 0;
+    Settings.SimDelay = 0;
+    Settings.ApplicationMethod = 0;
+    Settings.DisplayUnits = 0;
+    Settings.RulersMode = 0;
+    Settings.AutoZoomOn = false;
+}
+}  // namespace testsupport

@@ -12,3 +12,9 @@ std::string MakeTempDir();
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 }  // namespace testsupport
+
+namespace testsupport {
+// Every view and generator option of the settings at zero (what a design
+// model test expects), the others at their start-up values.
+void ZeroViewOptions();
+}  // namespace testsupport

@@ -1,3 +1,5 @@
+#include "common/test_support.h"
+#include "services/settings_file.h"
 #include "engine/design_finish.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ class DesignFinish : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+    testsupport::ZeroViewOptions();
         App.TwipsPerPixelX = 15;
         App.TwipsPerPixelY = 15;
         Engine.LetterHeight = 1;
@@ -153,7 +156,7 @@ TEST_F(DesignFinish, AutomaticScalingSetsTheLetterHeightForTheChosenSize) {
         SetUp();
         Engine.LetterHeight = unitHeight;
         Engine.AutoScale = 4;
-        Engine.DisplayUnits = c.displayUnits;
+        Settings.DisplayUnits = c.displayUnits;
         LoadStitches({{0, 0, 1, 1}, {500, 200, 0, 1}});
         FinishDesign();
         EXPECT_NEAR(Engine.LetterHeight / unitHeight, c.factor, 1e-5) << c.displayUnits;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "engine/emission.h"
@@ -21,10 +22,11 @@ protected:
 
     void SetUp() override {
         Engine = {};
+    testsupport::ZeroViewOptions();
         App.TwipsPerPixelX = 15;
         App.TwipsPerPixelY = 15;
         Engine.FontName = "Arial";
-        Engine.RulersMode = 1;
+        Settings.RulersMode = 1;
         surface.ScaleWidth = 9000;
         surface.ScaleHeight = 6000;
     }
@@ -57,7 +59,7 @@ auto Style4Colour1 = [](int, GlyphRec& r) {
 };
 
 TEST_F(EmissionPass, PerObjectPassGivesEachStyleFourLetterThreeEntries) {
-    Engine.ApplicationMethod = 0;
+    Settings.ApplicationMethod = 0;
     Generate("II", Style4Colour1);
     ASSERT_EQ(Engine.ColourSequence[0], 6);
     for (int e = 1; e <= 6; ++e) EXPECT_EQ(Engine.ColourSequence[e], 1);
@@ -82,7 +84,7 @@ TEST_F(EmissionPass, PerObjectPassGivesEachStyleFourLetterThreeEntries) {
 }
 
 TEST_F(EmissionPass, GroupedPassGathersRunsAndCoversOfOneColour) {
-    Engine.ApplicationMethod = 1;
+    Settings.ApplicationMethod = 1;
     Generate("II", Style4Colour1);
     ASSERT_EQ(Engine.ColourSequence[0], 3);
     const GlyphRec& a = Engine.Glyphs[1];
@@ -104,12 +106,12 @@ TEST_F(EmissionPass, GroupedPassGathersRunsAndCoversOfOneColour) {
 }
 
 TEST_F(EmissionPass, BothPassesGiveTheSameStitchesForStyleFour) {
-    Engine.ApplicationMethod = 0;
+    Settings.ApplicationMethod = 0;
     Generate("II", Style4Colour1);
     const int32_t perObject = Engine.Stitches.Upper();
     const int32_t stitches = Engine.StitchCount, jumps = Engine.JumpCount;
     SetUp();
-    Engine.ApplicationMethod = 1;
+    Settings.ApplicationMethod = 1;
     Generate("II", Style4Colour1);
     EXPECT_EQ(Engine.Stitches.Upper(), perObject);
     EXPECT_EQ(Engine.StitchCount, stitches);
@@ -117,7 +119,7 @@ TEST_F(EmissionPass, BothPassesGiveTheSameStitchesForStyleFour) {
 }
 
 TEST_F(EmissionPass, RunAfterAStyleFourLetterStitchesOnInItsCoverEntry) {
-    Engine.ApplicationMethod = 0;
+    Settings.ApplicationMethod = 0;
     Generate("II", [](int i, GlyphRec& r) {
         r.Style = i == 1 ? 4 : 0;
         r.ColourSlot = 1;
@@ -130,7 +132,7 @@ TEST_F(EmissionPass, SingleBlockStylesLeaveBlocksOneAndTwoEmpty) {
     for (int method = 0; method <= 1; ++method) {
         for (int style : {3, 7}) {
             SetUp();
-            Engine.ApplicationMethod = static_cast<int16_t>(method);
+            Settings.ApplicationMethod = static_cast<int16_t>(method);
             Generate("I", [style](int, GlyphRec& r) { r.Style = static_cast<int16_t>(style); });
             const GlyphRec& rec = Engine.Glyphs[1];
             EXPECT_EQ(rec.PartStart[0], 0);
@@ -144,7 +146,7 @@ TEST_F(EmissionPass, SingleBlockStylesLeaveBlocksOneAndTwoEmpty) {
 }
 
 TEST_F(EmissionPass, OtherApplicationMethodEmitsNothing) {
-    Engine.ApplicationMethod = 2;
+    Settings.ApplicationMethod = 2;
     BuildDezozudud(surface, "Hi", 1050);
     EXPECT_EQ(Engine.Stitches.Upper(), 0);
     EXPECT_EQ(Engine.ColourSequence[0], 0);
@@ -155,7 +157,7 @@ TEST_F(EmissionPass, OtherApplicationMethodEmitsNothing) {
 TEST_F(EmissionPass, ObjectWithoutOutlineGetsEmptyBlocksAndAnEmptyBox) {
     for (int method = 0; method <= 1; ++method) {
         SetUp();
-        Engine.ApplicationMethod = static_cast<int16_t>(method);
+        Settings.ApplicationMethod = static_cast<int16_t>(method);
         // Kept records that still point into an earlier, longer stitch list.
         Generate("I I", [](int i, GlyphRec& r) {
             for (int p = 0; p < 3; ++p) {
@@ -182,7 +184,7 @@ TEST_F(EmissionPass, ObjectWithoutOutlineGetsEmptyBlocksAndAnEmptyBox) {
 }
 
 TEST_F(EmissionPass, GroupedBlankOfStyleFourStillOpensItsColoursEntries) {
-    Engine.ApplicationMethod = 1;
+    Settings.ApplicationMethod = 1;
     Generate("I I", [](int i, GlyphRec& r) {
         r.ColourSlot = i == 2 ? 2 : 1;
         r.Style = i == 2 ? 4 : 0;
@@ -201,7 +203,7 @@ TEST_F(EmissionPass, GroupedBlankOfStyleFourStillOpensItsColoursEntries) {
 }
 
 TEST_F(EmissionPass, TextLinesRaiseTheLineCountOfRecordZero) {
-    Engine.ApplicationMethod = 0;
+    Settings.ApplicationMethod = 0;
     BuildDezozudud(surface, "A\r\nB\r\nC", 1050);
     EXPECT_EQ(Engine.Glyphs[0].LineNo, 3);
     EXPECT_EQ(Engine.Glyphs[3].LineNo, 3);
@@ -210,7 +212,7 @@ TEST_F(EmissionPass, TextLinesRaiseTheLineCountOfRecordZero) {
 
 TEST_F(EmissionPass, ColourEntriesNeverWrapPastTheLastOne) {
     // 86 style-4 letters need 258 entries in the per-object pass.
-    Engine.ApplicationMethod = 0;
+    Settings.ApplicationMethod = 0;
     const std::string text(86, 'I');
     Generate(text, Style4Colour1);
     EXPECT_EQ(Engine.ColourSequence[0], MaxColourEntries);
@@ -233,7 +235,7 @@ TEST_F(EmissionPass, ColourEntriesNeverWrapPastTheLastOne) {
 namespace {
 
 TEST_F(EmissionPass, AutomaticScalingRegeneratesAtTheChosenSize) {
-    Engine.ApplicationMethod = 0;
+    Settings.ApplicationMethod = 0;
     Engine.LetterHeight = 1;
     Engine.AutoScale = 4;  // the larger side becomes 100 mm
     GenerateDesign(nullptr, "Hello", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
@@ -254,7 +256,7 @@ TEST_F(EmissionPass, AddedObjectsNeverRaiseTheLineCount) {
     Engine.ContentFonts[1] = ContentFont{"D050000L", testsupport::ProgramDir() + "/Fonts/D050000L.otf", "", 0};
     AddObject("n", "D050000L", 0, 10, 200);
     AddObject("n", "D050000L", 0, 90, 200);
-    Engine.ApplicationMethod = 1;
+    Settings.ApplicationMethod = 1;
     BuildDezozudud(surface, "A\r\nB\r\nC", 1050);
     EXPECT_EQ(Engine.Glyphs[0].LineNo, 3);
     EXPECT_EQ(Engine.Glyphs[4].LineNo, -1);

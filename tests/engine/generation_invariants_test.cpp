@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
@@ -96,11 +97,12 @@ TEST_P(GenerationInvariants, HelloInEveryStyle) {
     surface.ScaleHeight = 6000;
     for (int style = 0; style <= 14; ++style) {
         Engine = {};
+    Settings = {};
         App.TwipsPerPixelX = 15;
         App.TwipsPerPixelY = 15;
         Engine.FontName = "URW Gothic";
-        Engine.RulersMode = 1;
-        Engine.ApplicationMethod = static_cast<int16_t>(method);
+        Settings.RulersMode = 1;
+        Settings.ApplicationMethod = static_cast<int16_t>(method);
         BuildDezozudud(surface, "Hello", 1050);
         if (style == 0) {
             EXPECT_EQ(surface.ResolvedFamily(), "URW Gothic");

@@ -38,6 +38,7 @@ protected:
     FontSurface surface;
     void SetUp() override {
         Engine = {};
+    testsupport::ZeroViewOptions();
         App.DataFolder = testsupport::MakeTempDir();
         surface.ScaleWidth = 9000;
         surface.ScaleHeight = 6000;
@@ -69,6 +70,7 @@ TEST(TextHelpers, SplitLinesKeepsInnerEmptyLinesOnly) {
 
 TEST(TextHelpers, FormatLengthInTheThreeUnits) {
     Engine = {};
+    testsupport::ZeroViewOptions();
     struct Case {
         int units;
         float mm;
@@ -79,13 +81,14 @@ TEST(TextHelpers, FormatLengthInTheThreeUnits) {
         {2, 38.1f, "1-1/2 \""}, {2, 0, "0\""},
     };
     for (const Case& c : cases) {
-        Engine.DisplayUnits = static_cast<int16_t>(c.units);
+        Settings.DisplayUnits = static_cast<int16_t>(c.units);
         EXPECT_EQ(FormatLength(c.mm), c.text) << c.units << " " << c.mm;
     }
 }
 
 TEST(TextHelpers, FindContentFontComparesTrimmedAndExactly) {
     Engine = {};
+    testsupport::ZeroViewOptions();
     Engine.ContentFonts.Redim(0, 2);
     Engine.ContentFonts[1].Name = "D050000L";
     Engine.ContentFonts[2].Name = "Standard Symbols PS";
@@ -326,6 +329,7 @@ class Generation : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+    testsupport::ZeroViewOptions();
         App.DataFolder = testsupport::MakeTempDir();
         App.LanguagesFolder = testsupport::ProgramDir() + "/Languages";
         Settings.LanguageName = "English";
@@ -346,16 +350,33 @@ TEST_F(Generation, StitchesTheTextAndWritesTheStatusLine) {
     EXPECT_EQ(Engine.ColourSequence[0], 1);
     EXPECT_EQ(Engine.Glyphs[1].Character, 'A');
     EXPECT_GT(Engine.ThumbWidth, 0);
-    Engine.DisplayUnits = 0;
+    Settings.DisplayUnits = 0;
     EXPECT_EQ(report, std::to_string(Engine.StitchCount) + " stitches, 5 jumps, 1 colour, size " +
                           FormatLength(Engine.ThumbWidth * 0.1f) + " x " + FormatLength(Engine.ThumbHeight * 0.1f));
+}
+
+TEST_F(Generation, ObjectInAnUnknownFontAddsANote) {
+    Engine.ContentFonts.Redim(0, 1);
+    Engine.ContentFonts[1] = ContentFont{"D050000L", testsupport::ProgramDir() + "/Fonts/D050000L.otf", "", 0};
+    Engine.AddedObjects.Redim(0, 2);
+    Engine.AddedObjects[1].Character = 'n';
+    Engine.AddedObjects[1].FontName = PadText("D050000L", 128, ' ', false);
+    Engine.AddedObjects[2].Character = 'Q';
+    Engine.AddedObjects[2].FontName = PadText("Gone Font", 128, ' ', false);
+    Surface preview(400, 300);
+    GenerateDesign(&preview, "A", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+    EXPECT_EQ(Engine.GeneratorNotes, "\n" + Translate(0x73F0, "\xABQ\xBB", "\xABGone Font\xBB"));
+    EXPECT_NE(Engine.GeneratorNotes.find("Gone Font"), std::string::npos);
+    // The object in the unknown font is still stitched, in the lettering font.
+    EXPECT_GT(Engine.Glyphs[3].PartCount[0], 0);
+    EXPECT_EQ(Engine.Glyphs[3].Character, 'Q');
 }
 
 TEST_F(Generation, EmptyTextGivesAnEmptyStatus) {
     Surface preview(400, 300);
     std::string report;
     Engine.ZoomFactor = 1.5f;
-    Engine.AutoZoomOn = true;
+    Settings.AutoZoomOn = true;
     GenerateDesign(&preview, " \r\n ", nullptr, &report, false, 0x1006, nullptr, nullptr);
     EXPECT_EQ(Engine.Stitches.Upper(), 0);
     EXPECT_EQ(report, Translate(0x1006, "0", "0", "0", "0 mm x 0 mm"));
@@ -376,8 +397,8 @@ TEST_F(Generation, AutomaticScalingRunsTheGeneratorAgainKeepingTheRecords) {
 
 TEST_F(Generation, AutomaticZoomFitsThePreview) {
     Surface preview(600, 400);
-    Engine.AutoZoomOn = true;
-    Engine.RulersMode = 1;
+    Settings.AutoZoomOn = true;
+    Settings.RulersMode = 1;
     GenerateDesign(&preview, "Hi", nullptr, nullptr, false, 0x1006, nullptr, nullptr);
     const double mx = MaxOf(std::abs(Engine.ObjectRanges[0].X), std::abs(Engine.ObjectRanges[1].X));
     const double my = MaxOf(std::abs(Engine.ObjectRanges[0].Y), std::abs(Engine.ObjectRanges[1].Y));

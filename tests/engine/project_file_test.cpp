@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "engine/project_file.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,7 @@ class ProjectFile : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+        testsupport::ZeroViewOptions();
         dir = MakeTempDir();
         App.TempFolder = dir;
     }
@@ -199,7 +201,7 @@ TEST_F(ProjectFile, LoadsEveryVersionWithItsDocumentedDefaults) {
         EXPECT_EQ(e.ThumbWidth, 456);
         EXPECT_EQ(e.ThumbHeight, 123);
         EXPECT_EQ(e.AutoScale, version >= 10006 ? 3 : 0);
-        EXPECT_EQ(e.ApplicationMethod, 0);
+        EXPECT_EQ(Settings.ApplicationMethod, 0);
         EXPECT_FLOAT_EQ(e.SatinWidth1, 1.5f);
         EXPECT_FLOAT_EQ(e.SatinWidth2, 0.3f);
         EXPECT_EQ(e.SatinDensity, version >= 10005 ? 0 : 2);
@@ -287,7 +289,7 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     e.ThumbWidth = 98765;
     e.ThumbHeight = 4321;
     e.AutoScale = 8;
-    e.ApplicationMethod = 1;
+    Settings.ApplicationMethod = 1;
     e.SatinWidth1 = 9.9f;
     e.SatinWidth2 = 0.1f;
     e.SatinDensity = 2;
@@ -311,6 +313,7 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     const EngineState before = Engine;
     ASSERT_TRUE(SaveProject(Path("all.ovn")));
     Engine = {};
+    Settings.ApplicationMethod = 0;
     ASSERT_EQ(LoadProject(Path("all.ovn")), 3);
     const EngineState& a = Engine;
     EXPECT_EQ(a.Glyphs, before.Glyphs);
@@ -327,7 +330,7 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     EXPECT_EQ(a.ThumbWidth, before.ThumbWidth);
     EXPECT_EQ(a.ThumbHeight, before.ThumbHeight);
     EXPECT_EQ(a.AutoScale, before.AutoScale);
-    EXPECT_EQ(a.ApplicationMethod, before.ApplicationMethod);
+    EXPECT_EQ(Settings.ApplicationMethod, 1);
     EXPECT_EQ(a.SatinWidth1, before.SatinWidth1);
     EXPECT_EQ(a.SatinWidth2, before.SatinWidth2);
     EXPECT_EQ(a.SatinDensity, before.SatinDensity);
@@ -504,14 +507,14 @@ TEST_F(DesignState, SaveEmptiesTheObjectsAndLoadBringsAllBack) {
     e.TextAlignment = 2;
     e.BorderSize = 1.75f;
     e.ZoomFactor = 1.25f;
-    e.ShowJumps = true;
-    e.StitchDotMode = 9;
-    e.ShowBoundingBox = true;
-    e.RulersMode = 2;
+    Settings.ShowJumps = true;
+    Settings.StitchDotMode = 9;
+    Settings.ShowBoundingBox = true;
+    Settings.RulersMode = 2;
     e.ThumbWidth = 500;
     e.ThumbHeight = 250;
     e.AutoScale = 2;
-    e.AutoZoomOn = true;
+    Settings.AutoZoomOn = true;
     e.EffectWord = 0x00050201;
     const EngineState saved = Engine;
 
@@ -526,8 +529,8 @@ TEST_F(DesignState, SaveEmptiesTheObjectsAndLoadBringsAllBack) {
     e.TextAlignment = 1;
     e.BorderSize = 1.2f;
     e.ZoomFactor = 1.0f;
-    e.ShowJumps = e.ShowBoundingBox = e.AutoZoomOn = false;
-    e.StitchDotMode = e.RulersMode = e.AutoScale = 0;
+    Settings.ShowJumps = Settings.ShowBoundingBox = Settings.AutoZoomOn = false;
+    Settings.StitchDotMode = Settings.RulersMode = e.AutoScale = 0;
     e.EffectWord = 0;
     e.SatinWidth1 = 3.3f;
     e.BlanketSize2 = 0.8f;
@@ -540,14 +543,14 @@ TEST_F(DesignState, SaveEmptiesTheObjectsAndLoadBringsAllBack) {
     EXPECT_EQ(e.TextAlignment, 2);
     EXPECT_EQ(e.BorderSize, 1.75f);
     EXPECT_EQ(e.ZoomFactor, 1.25f);
-    EXPECT_TRUE(e.ShowJumps);
-    EXPECT_EQ(e.StitchDotMode, 9);
-    EXPECT_TRUE(e.ShowBoundingBox);
-    EXPECT_EQ(e.RulersMode, 2);
+    EXPECT_TRUE(Settings.ShowJumps);
+    EXPECT_EQ(Settings.StitchDotMode, 9);
+    EXPECT_TRUE(Settings.ShowBoundingBox);
+    EXPECT_EQ(Settings.RulersMode, 2);
     EXPECT_EQ(e.ThumbWidth, 500);
     EXPECT_EQ(e.ThumbHeight, 250);
     EXPECT_EQ(e.AutoScale, 2);
-    EXPECT_TRUE(e.AutoZoomOn);
+    EXPECT_TRUE(Settings.AutoZoomOn);
     EXPECT_EQ(e.EffectWord, 0x00050201);
     EXPECT_EQ(e.SatinWidth1, 3.3f);  // not part of the state
     EXPECT_EQ(e.BlanketSize2, 0.8f);

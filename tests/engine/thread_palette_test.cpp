@@ -13,6 +13,7 @@ class ThreadPalette : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
+    Settings = {};
         Export = {};
         Settings.ExportFormat = 1;
         InitThreadPalette();
@@ -20,6 +21,7 @@ protected:
     }
     void TearDown() override {
         Engine = {};
+    Settings = {};
         Export = {};
         Settings.ExportFormat = 1;
     }

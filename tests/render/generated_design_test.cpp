@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 
+#include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/generator.h"
 #include "render_test_support.h"
@@ -24,8 +25,8 @@ TEST(GeneratedDesign, HelloShadedCoversTheLettersAndLeavesTheBackground) {
     rendertest::ResetAll();
     Engine.FontName = "Liberation Sans";
     Engine.LetterHeight = 0.8f;
-    Engine.AutoZoomOn = true;
-    Engine.Effect3D = 2;
+    Settings.AutoZoomOn = true;
+    Settings.Effect3D = 2;
     Surface prv(600, 400);
     GenerateSatin(prv, "Hello");
     ASSERT_EQ(Engine.Glyphs.Upper(), 5);

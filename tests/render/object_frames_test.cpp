@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "render/object_frames.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(ObjectFrameTest, FramesAndTheGuideDrawnTwiceRestoreThePicture) {
     DrawObjectFrameFor(prv, 0);
     EXPECT_EQ(Snapshot(prv), clean);
 
-    Engine.AxesShown = true;
+    Settings.AxesShown = true;
     Engine.Glyphs[1].Selected = -1;
     Engine.Glyphs[3].Selected = -1;
     UpdateSelectionGuide(prv);
@@ -129,7 +130,7 @@ TEST_F(ObjectFrameTest, ClicksToggleSelectionWithoutDoubleFrames) {
 }
 
 TEST_F(ObjectFrameTest, RefreshSelectionClearsAndRedrawsConsistently) {
-    Engine.AxesShown = true;
+    Settings.AxesShown = true;
     Engine.Glyphs[1].Selected = -1;
     Engine.Glyphs[2].Selected = -1;
     Engine.Glyphs[4].Selected = -1;  // a blank adds nothing to the guide
@@ -159,7 +160,7 @@ TEST_F(ObjectFrameTest, RefreshSelectionClearsAndRedrawsConsistently) {
     // Without AxesShown an existing guide goes and none is drawn.
     Engine.Glyphs[2].Selected = -1;
     RefreshSelection(prv, 2);
-    Engine.AxesShown = false;
+    Settings.AxesShown = false;
     UpdateSelectionGuide(prv);
     DrawObjectFrame(prv, 2);
     EXPECT_EQ(Snapshot(prv), clean);

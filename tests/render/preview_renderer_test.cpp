@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "render/preview_renderer.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(PreviewRendering, AxisParallelPlainStitchesAreExactlyTheThreadColour) {
 
 TEST_F(PreviewRendering, JumpsAndTheEndMarkerWhenShown) {
     SetStitches({{-20, 0, 1, 1}});
-    Engine.ShowJumps = true;
+    Settings.ShowJumps = true;
     Surface s(100, 100);
     DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
     // The jump line from the centre in the jump grey, dash-dot-dot (gaps).
@@ -87,9 +88,9 @@ TEST_F(PreviewRendering, JumpsAndTheEndMarkerWhenShown) {
 }
 
 TEST_F(PreviewRendering, OnlyTheZeroRecordClearsAndDrawsNothingElse) {
-    Engine.ShowBoundingBox = true;
-    Engine.StitchDotMode = 1;
-    Engine.RulersMode = 1;
+    Settings.ShowBoundingBox = true;
+    Settings.StitchDotMode = 1;
+    Settings.RulersMode = 1;
     Engine.ObjectRanges[0] = {-10, -10};
     Engine.ObjectRanges[1] = {10, 10};
     Surface s(60, 60), h(60, 60), v(60, 60);
@@ -112,7 +113,7 @@ TEST_F(PreviewRendering, MarksDesignBoxAndDefaults) {
     for (const Case& c : cases) {
         rendertest::ResetAll();
         SetStitches({{0, 0, 0, 1}});
-        Engine.StitchDotMode = static_cast<int16_t>(c.dotMode);
+        Settings.StitchDotMode = static_cast<int16_t>(c.dotMode);
         Surface s(100, 100);
         DrawStitches(s, nullptr, nullptr, nullptr, c.factor);
         // The mark at the centre reaches radius r (twips) and no further.
@@ -133,14 +134,14 @@ TEST_F(PreviewRendering, MarksDesignBoxAndDefaults) {
     rendertest::ResetAll();
     Engine.ZoomFactor = 0;
     SetStitches({{10, 0, 0, 1}});
-    Engine.ShowBoundingBox = true;
+    Settings.ShowBoundingBox = true;
     Engine.ObjectRanges[0] = {0, -5};
     Engine.ObjectRanges[1] = {10, 5};
     Surface s(100, 100);
     DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
     EXPECT_EQ(Engine.ZoomFactor, 1.0f);
     EXPECT_EQ(Engine.ShadeWidth, 2);
-    EXPECT_EQ(Engine.SimDelay, 50);
+    EXPECT_EQ(Settings.SimDelay, 50);
     EXPECT_EQ(s.GetPixel(50, 45), 0x404040u);  // box corner, dotted
     // The magnifier's box is twice as large.
     Surface g(200, 200);
@@ -151,13 +152,13 @@ TEST_F(PreviewRendering, MarksDesignBoxAndDefaults) {
 
 TEST_F(PreviewRendering, ShadedLookUsesItsOwnTableAndPutsTheLookBack) {
     SetStitches({{20, 0, 0, 3}});
-    Engine.Effect3D = 1;
+    Settings.Effect3D = 1;
     // The swatches' shared table is left as a swatch painter left it.
     SetGradientColors(0, 0, 0);
     SetGradientColors(1, 0xFFFFFF, 0);
     Surface s(100, 100);
     DrawStitches(s, nullptr, nullptr, nullptr, 1.0f);
-    EXPECT_EQ(Engine.Effect3D, 1);
+    EXPECT_EQ(Settings.Effect3D, 1);
     EXPECT_EQ(PreviewRenderer.PreviewShades.GradEnabled, 0);
     EXPECT_EQ(GradFill.GradEnabled, 1);
     EXPECT_EQ(GradFill.GradColours.Upper(), 1);
@@ -172,7 +173,7 @@ TEST_F(PreviewRendering, ShadedLookUsesItsOwnTableAndPutsTheLookBack) {
     Surface p(100, 100);
     DrawStitches(p, nullptr, nullptr, nullptr, 1.0f);
     App.NeedleSimRunning = false;
-    EXPECT_EQ(Engine.Effect3D, 1);
+    EXPECT_EQ(Settings.Effect3D, 1);
     EXPECT_EQ(p.GetPixel(55, 50), Thread(3));
     EXPECT_EQ(p.GetPixel(55, 49), 0u);
 }
@@ -193,11 +194,11 @@ TEST_F(PreviewRendering, TheMagnifierLeavesTheHoverStateAlone) {
 
 TEST_F(PreviewRendering, RulersAreLaidOverByAndThenOr) {
     SetStitches({{-100, -60, 1, 1}, {100, 60, 0, 2}, {-100, 60, 0, 4}});
-    Engine.ShowJumps = true;
+    Settings.ShowJumps = true;
     Surface bare(300, 200);
     DrawStitches(bare, nullptr, nullptr, nullptr, 1.0f);
 
-    Engine.RulersMode = 1;
+    Settings.RulersMode = 1;
     Surface prv(300, 200), h, v;
     h.SetPixelSize(1, 60);
     v.SetPixelSize(60, 1);
@@ -225,7 +226,7 @@ TEST_F(PreviewRendering, RulersAreLaidOverByAndThenOr) {
     EXPECT_EQ(prv.GetPixel(150, 0), 0xFFFFFFu);
 
     // Rulers given but switched off: nothing laid over, marks kept.
-    Engine.RulersMode = 0;
+    Settings.RulersMode = 0;
     Engine.RulerMarkX = 7;
     Surface off(300, 200);
     DrawStitches(off, nullptr, &h, &v, 1.0f);
@@ -235,8 +236,8 @@ TEST_F(PreviewRendering, RulersAreLaidOverByAndThenOr) {
 
 TEST_F(PreviewRendering, FarOffStitchesAreClipped) {
     SetStitches({{100000, 100000, 0, 1}, {-100000, 5, 0, 2}, {3.0e9f, -3.0e9f, 0, 1}});
-    Engine.StitchDotMode = 3;
-    Engine.ShowBoundingBox = true;
+    Settings.StitchDotMode = 3;
+    Settings.ShowBoundingBox = true;
     Surface s(50, 50);
     DrawStitches(s, nullptr, nullptr, nullptr, 4.0f);
     EXPECT_GT(50 * 50 - CountColour(s, 0), 0);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <initializer_list>
 
+#include "common/test_support.h"
 #include "engine/design_model.h"
 #include "engine/thread_palette.h"
 #include "platform/surface.h"
@@ -15,6 +16,7 @@ namespace rendertest {
 
 inline void ResetAll() {
     Engine = EngineState{};
+    testsupport::ZeroViewOptions();
     PreviewRenderer = PreviewRendererState{};
     ObjectFrames = ObjectFramesState{};
     GradFill = GradFillState{};

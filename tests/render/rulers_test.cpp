@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "render/rulers.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ class Rulers : public ::testing::Test {
 protected:
     void SetUp() override {
         rendertest::ResetAll();
-        Engine.RulersMode = 1;
+        Settings.RulersMode = 1;
         h.SetPixelSize(1, 60);
         v.SetPixelSize(60, 1);
     }
@@ -80,7 +81,7 @@ TEST_F(Rulers, UnitsSkipsAndNarrowPreviews) {
         {0, 1.0f, 900, 0},
     };
     for (const Case& c : cases) {
-        Engine.DisplayUnits = static_cast<int16_t>(c.units);
+        Settings.DisplayUnits = static_cast<int16_t>(c.units);
         Engine.ZoomFactor = c.zoom;
         Engine.RulerDrawnWidth = 0;
         Engine.RulerDrawnHeight = 0;
@@ -105,11 +106,11 @@ TEST_F(Rulers, RebuiltOnlyWhenTheSizeChangesAndOnlyWithRulers) {
     DrawRulers(prv, &h, &v);
     EXPECT_EQ(Snapshot(h), first);
 
-    Engine.RulersMode = 0;
+    Settings.RulersMode = 0;
     Engine.RulerDrawnWidth = 0;
     DrawRulers(prv, &h, &v);
     EXPECT_FLOAT_EQ(Engine.RulerDrawnWidth, 0);
-    Engine.RulersMode = 1;
+    Settings.RulersMode = 1;
     DrawRulers(prv, &h, nullptr);
     EXPECT_FLOAT_EQ(Engine.RulerDrawnWidth, 0);
 }

@@ -1,0 +1,70 @@
+// The EXP, KSM, 10o, PCS, JEF and DXF writers and the pattern file writer on a
+// long machine stitch list: stitches with a jump now and then, some long
+// enough to be split, four colours.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "export/machine_stitches.h"
+#include "export/pattern_file_writer.h"
+#include "services/app_globals.h"
+
+namespace {
+void BuildList(int records) {
+    Export = {};
+    Export.PatternColourCount = 4;
+    Export.ColourTable.Redim(0, 4);
+    for (int i = 1; i <= 4; ++i) {
+        Export.ColourTable[i].RGB[1] = 0x203040 * i;
+        Export.ColourTable[i].BrandCode[1] = "BRP";
+        Export.ColourTable[i].Code[1] = std::to_string(i);
+    }
+    Export.PatternWidth = 1200;
+    Export.PatternHeight = 800;
+    Export.MachineStitches.Redim(0, records);
+    for (int i = 1; i <= records; ++i) {
+        MachineStitch& rec = Export.MachineStitches[i];
+        rec.X = static_cast<int16_t>((i * 37) % 2400 - 1200);
+        rec.Y = static_cast<int16_t>(((i / 7) * 23) % 1600 - 800);
+        rec.Colour = static_cast<uint8_t>(1 + static_cast<int64_t>(i - 1) * 4 / records);
+        rec.Flag = i % 50 == 1 ? FlagJump : FlagStitch;
+    }
+    Export.MachineStitchCount = records;
+}
+
+void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
+    const int records = static_cast<int>(state.range(0));
+    BuildList(records);
+    char tmpl[] = "/tmp/orv-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    App.FlossFolder = dir;
+    Export.ExportFile = dir + "/Bench." + ext;
+    for (auto _ : state) {
+        const bool written = code == 0 ? WritePatternFile(2) : ExportMachineFile(code, 0);
+        if (!written) state.SkipWithError("the file could not be written");
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    std::filesystem::remove_all(dir);
+}
+}  // namespace
+
+static void BM_WriteExpFile(benchmark::State& state) { RunWriter(state, 2, "exp"); }
+static void BM_WriteKsmFile(benchmark::State& state) { RunWriter(state, 4, "ksm"); }
+static void BM_Write10oFile(benchmark::State& state) { RunWriter(state, 6, "10o"); }
+static void BM_WriteJanomeFile(benchmark::State& state) { RunWriter(state, 7, "jef"); }
+static void BM_WriteDxfFile(benchmark::State& state) { RunWriter(state, 50, "dxf"); }
+static void BM_WritePatternFile(benchmark::State& state) { RunWriter(state, 0, "vav"); }
+// PCS counts its records in 16 bits: 65,535 is the longest list it holds.
+static void BM_WritePcsFile(benchmark::State& state) { RunWriter(state, 5, "pcs"); }
+
+BENCHMARK(BM_WriteExpFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteKsmFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write10oFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteJanomeFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDxfFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePatternFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePcsFile)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+#include "export/dxf_writer.h"
+
+#include <cmath>
+
+#include "export/machine_stitches.h"
+#include "services/byte_files.h"
+#include "services/colour_model.h"
+#include "services/core_helpers.h"
+#include "services/file_fields.h"
+#include "services/language_table.h"
+#include "services/messages.h"
+
+namespace {
+constexpr float DrawingScale = 0.05f;  // 0.05 mm per list unit: the drawing is in millimetres
+constexpr float TextHeight = 2;
+
+void PutLine(const std::string& text) { PutFieldString(text + "\r\n", 0); }
+
+// A group: the code with one leading blank, then the value line.
+void Group(int code, const std::string& value) {
+    PutLine(" " + std::to_string(code));
+    PutLine(value);
+}
+
+// A number of a coordinate, size or count group: reduced to a single, six
+// decimals at most, "." as separator whatever the locale.
+void Group(int code, double value) { Group(code, FormatDecimals(static_cast<float>(value), 6)); }
+
+// A number of any other group (angles and flags, all 0 here): blank, number, blank.
+void GroupPlain(int code, int value) { Group(code, " " + std::to_string(value) + " "); }
+
+std::string LayerName(int colour) {
+    const ThreadColourRecord& c = ExportedColour(colour);
+    return c.BrandCode[1] + "-" + c.Code[1];
+}
+}  // namespace
+
+int16_t NearestAcadColour(int16_t colour) {
+    return static_cast<int16_t>(NearestPaletteColour(ExportedColour(colour).RGB[1], ColourModel.AcadColours, 1, 255));
+}
+
+bool WriteDxfFile() {
+    ExportState& e = Export;
+    return RunMachineWriter(e.ExportFile, [&] {
+        const float s = DrawingScale;
+        const float ew = e.PatternWidth * s;
+        const float eh = e.PatternHeight * s;
+        const int ow = (e.PatternWidth & 1) != 0 ? 1 : 0;
+        const int oh = (e.PatternHeight & 1) != 0 ? 1 : 0;
+        auto drawingX = [&](int32_t x) { return static_cast<float>((x - e.PatternWidth + ow) * s); };
+        auto drawingY = [&](int32_t y) { return static_cast<float>((e.PatternHeight - y + oh) * s); };
+        const int n = e.CurrentColour;
+
+        Group(0, "SECTION");
+        Group(2, "HEADER");
+        Group(9, "$ACADVER");
+        Group(1, "AC1009");
+        Group(9, "$EXTMIN");
+        Group(10, -ew);
+        Group(20, -eh);
+        Group(9, "$EXTMAX");
+        Group(10, ew);
+        Group(20, eh);
+        Group(9, "$PDSIZE");
+        Group(40, 0);
+        Group(9, "$LUNITS");
+        Group(70, 2);
+        Group(0, "ENDSEC");
+
+        Group(0, "SECTION");
+        Group(2, "TABLES");
+        Group(0, "TABLE");
+        Group(2, "LAYER");
+        Group(70, n + 1);
+        Group(0, "LAYER");
+        Group(2, "0");
+        Group(70, 0);
+        Group(62, 7);
+        Group(6, "CONTINUOUS");
+        for (int i = 1; i <= n; ++i) {
+            Group(0, "LAYER");
+            Group(2, LayerName(i));
+            Group(70, 0);
+            Group(62, NearestAcadColour(static_cast<int16_t>(i)));
+            Group(6, "CONTINUOUS");
+        }
+        Group(0, "ENDTAB");
+        Group(0, "TABLE");
+        Group(2, "LTYPE");
+        Group(70, 1);
+        Group(0, "LTYPE");
+        Group(2, "CONTINUOUS");
+        Group(70, 0);
+        Group(3, "Solid Line");
+        Group(72, 65);
+        Group(73, 0);
+        Group(40, 0);
+        Group(0, "ENDTAB");
+        Group(0, "TABLE");
+        Group(2, "STYLE");
+        Group(70, 1);
+        Group(0, "STYLE");
+        Group(2, "STANDARD");
+        Group(70, 0);
+        Group(40, 0);
+        Group(41, 0.8f);
+        GroupPlain(50, 0);
+        GroupPlain(71, 0);
+        Group(42, 0.2f);
+        Group(3, "txt");
+        Group(4, "");
+        Group(0, "ENDTAB");
+        Group(0, "ENDSEC");
+
+        Group(0, "SECTION");
+        Group(2, "ENTITIES");
+        int32_t minX = 65536;
+        int32_t maxY = 0;
+        for (e.StitchIndex = 1; e.StitchIndex <= e.MachineStitchCount; ++e.StitchIndex) {
+            const MachineStitch rec = e.MachineStitches[e.StitchIndex];
+            // Jumps and lock stitches draw nothing; the next stitch's line starts where they end.
+            if (rec.Flag == FlagStitch && e.StitchIndex > 1) {
+                const MachineStitch prev = e.MachineStitches[e.StitchIndex - 1];
+                Group(0, "LINE");
+                Group(8, LayerName(prev.Colour));
+                Group(10, drawingX(prev.X));
+                Group(20, drawingY(prev.Y));
+                Group(11, drawingX(rec.X));
+                Group(21, drawingY(rec.Y));
+            }
+            minX = MinOf(minX, static_cast<int32_t>(rec.X));
+            maxY = MaxOf(maxY, static_cast<int32_t>(rec.Y));
+            WriterProgressTick();
+        }
+
+        // The text stands at the design's left edge, 1.5 text heights below its lowest point.
+        e.MinX = static_cast<int32_t>(std::nearbyint(drawingX(minX)));
+        e.MaxY = maxY;
+        e.MinY = static_cast<int32_t>(std::nearbyint(drawingY(maxY)));
+        const std::string product = QuoteText("Orvantelle Dezozudud v" + FormatVersion(10500), true);
+        Group(0, "TEXT");
+        Group(8, "0");
+        Group(10, e.MinX);
+        Group(20, e.MinY - 1.5 * TextHeight);
+        GroupPlain(30, 0);
+        Group(40, TextHeight);
+        Group(1, Translate(0x7328, product));
+        Group(0, "ENDSEC");
+        Group(0, "EOF");
+    });
+}
