@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
 #include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
@@ -395,8 +396,21 @@ int ParseProject(const std::string& bytes, ProjectData& p) {
     return ProjectLoaded;
 }
 
+// The upper bound of Glyphs that a text and its added objects make: one
+// record per character of the cleaned text's lines (each trimmed of blanks),
+// then one per added object.
+int RecordsForText(const std::string& text, int addedObjects) {
+    BoundedArray<std::string> lines;
+    SplitLines(CleanText(text), App.LineBreak, lines, true);
+    int count = 0;
+    for (int i = 1; i <= lines.Upper(); ++i) count += static_cast<int>(lines[i].size());
+    return count + addedObjects;
+}
+
 // The values of a read project that the generator and the windows rely on.
 bool ValidProject(const ProjectData& p) {
+    // A generation that keeps the records needs exactly one per object.
+    if (p.Glyphs.Upper() != RecordsForText(p.DesignText, p.AddedObjects.Upper())) return false;
     for (int i = -1; i <= p.Glyphs.Upper(); ++i)
         if (!ValidGlyph(p.Glyphs[i])) return false;
     if (!ValidFactor(p.LetterHeight, 0.001f, 1000) || !ValidFactor(p.LineSpacing, 0.01f, 100)) return false;
@@ -434,7 +448,11 @@ std::string CurrentYear() {
 }  // namespace
 
 bool SaveProject(const std::string& path) {
-    const ProjectData p = FromEngine();
+    ProjectData p = FromEngine();
+    // The records follow the text: a text changed since the last generation
+    // (or never generated yet) gets fresh records for its new characters, as
+    // the next generation would give it.
+    p.Glyphs.RedimPreserve(MaxOf(0, RecordsForText(p.DesignText, p.AddedObjects.Upper())));
     int16_t stage = 0;
     return RunFileWriter(path, stage, [&p] { PutProject(p); }, OutputFile::Mode::Replace);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The parts of the picture class that plain C++ code may use without the
-// toolkit: the Gouraud triangle fill and a picture's size.
+// The Gouraud triangle fill of the picture class, usable from plain C++
+// code without the toolkit's headers.
 #include <cstdint>
 
 class Surface;
@@ -27,7 +27,3 @@ struct GradientTriangleMesh {
 // an index outside vertices.
 bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,
                   int meshCount);
-
-// A picture's width and height in twips.
-float SurfaceWidth(const Surface& surface);
-float SurfaceHeight(const Surface& surface);

@@ -587,9 +587,6 @@ void Surface::StretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int
     Changed();
 }
 
-float SurfaceWidth(const Surface& surface) { return surface.Width(); }
-float SurfaceHeight(const Surface& surface) { return surface.Height(); }
-
 // ---- Gouraud fill ---------------------------------------------------------
 
 bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,

@@ -86,7 +86,7 @@ bool HitTestObject(Surface& surface, float x, float y, bool toggle) {
                 break;
             }
         }
-        if (hit == 0 && !Engine.ShapeFileName.empty()) {
+        if (hit == 0 && !Engine.ShapeFileName.empty() && Engine.Glyphs.InBounds(-1)) {
             const int32_t* b = Engine.Glyphs[-1].Box;
             const bool inner = u >= int64_t(b[0]) + 3 && u <= int64_t(b[2]) - 3 && v >= int64_t(b[1]) + 3 &&
                                v <= int64_t(b[3]) - 3;
@@ -116,7 +116,7 @@ void RefreshSelection(Surface& surface, int mode) {
     const bool hoverFrameRemoved = hover != 0 && !IsSelected(hover);
     if (hoverFrameRemoved) DrawObjectFrame(surface, hover);
     bool anySelected = false;
-    for (int i = -1; i <= Engine.Glyphs.Upper(); ++i) {
+    for (int i = MaxOf(-1, Engine.Glyphs.Lower()); i <= Engine.Glyphs.Upper(); ++i) {
         GlyphRec& g = Engine.Glyphs[i];
         if (g.Selected != 0) {
             anySelected = true;

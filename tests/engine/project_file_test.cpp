@@ -265,19 +265,6 @@ TEST_F(ProjectFile, WriterLaysOutTheLatestVersionExactly) {
 TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     EngineState& e = Engine;
     e.DesignText = "Hi\r\nyou";
-    e.Glyphs.Redim(-1, 7);
-    for (int i = -1; i <= 7; ++i) {
-        GlyphRec g = Letter(static_cast<char>('a' + i + 1), (i + 1) % 15, (i + 1) % 8);
-        g.LineNo = static_cast<int16_t>(i);
-        g.PartStart[1] = 100 + i;
-        g.PartStart[2] = 200 + i;
-        g.PartCount[1] = 5;
-        g.PartCount[2] = 6;
-        g.PartColour[1] = 2;
-        g.PartColour[2] = 3;
-        g.Selected = static_cast<int16_t>(i % 2 ? -1 : 0);
-        e.Glyphs[i] = g;
-    }
     e.LineSpacing = 0.75f;
     e.LetterSpacing = -4;
     e.WidthFactor = 2.5f;
@@ -306,6 +293,20 @@ TEST_F(ProjectFile, RoundTripGivesBackEveryField) {
     AddObject("\x9F", "Symbols", 0, -5000, 70000);
     AddObject("z", std::string(140, 'F'), -1, 1, 2);
     e.AddedObjects[2].Reserved = std::string(375, '\0');
+    // Five letters and two objects: records -1 to 7.
+    e.Glyphs.Redim(-1, 7);
+    for (int i = -1; i <= 7; ++i) {
+        GlyphRec g = Letter(static_cast<char>('a' + i + 1), (i + 1) % 15, (i + 1) % 8);
+        g.LineNo = static_cast<int16_t>(i);
+        g.PartStart[1] = 100 + i;
+        g.PartStart[2] = 200 + i;
+        g.PartCount[1] = 5;
+        g.PartCount[2] = 6;
+        g.PartColour[1] = 2;
+        g.PartColour[2] = 3;
+        g.Selected = static_cast<int16_t>(i % 2 ? -1 : 0);
+        e.Glyphs[i] = g;
+    }
     e.DesignAuthor = "\xC9milie";
     e.DesignCopyright = "\xA9 1999";
     e.DesignComments = std::string(32767, 'c');
@@ -593,4 +594,35 @@ TEST_F(DesignState, UnwritableStateKeepsTheObjects) {
     App.TempFolder = dir + "/gone";
     EXPECT_FALSE(SaveDesignState());
     EXPECT_EQ(Engine.AddedObjects.Upper(), 1);
+}
+
+TEST_F(ProjectFile, RecordsMustMatchTheText) {
+    // Two letters and one object need records -1 to 3; "ABC" would need 4.
+    std::string p = MakeProject(10009);
+    const size_t textAt = p.size() - (5 + 10 + 14) - 512 - 2 - 4;
+    p.replace(textAt, 4, Layout().str("A C").b);  // an inner blank is a record too: 3 letters
+    WriteAll(Path("ok.ovn"), p);
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
+    WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str(" B").b));  // trimmed: 1 letter
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
+    WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str("\r\nB").b));  // cleaned: 1 letter
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
+    WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str("Bc").b));
+    EXPECT_EQ(LoadProject(Path("ok.ovn")), 3);
+}
+
+TEST_F(ProjectFile, SaveFitsTheRecordsToATextNotGeneratedYet) {
+    Engine.DesignText = "Hi you";  // typed, not generated: records -1 and 0 only
+    AddObject("J", "Dingbats", 0, 1, 2);
+    ASSERT_TRUE(SaveProject(Path("fresh.ovn")));
+    Engine = {};
+    ASSERT_EQ(LoadProject(Path("fresh.ovn")), 3);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 7);
+    EXPECT_EQ(Engine.Glyphs[7], GlyphRec{});
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 1);
+
+    Engine.DesignText = "Hi";  // shortened: the extra records go
+    ASSERT_TRUE(SaveProject(Path("short.ovn")));
+    ASSERT_EQ(LoadProject(Path("short.ovn")), 3);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 3);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <set>
 
 #include "render/rulers.h"
@@ -241,4 +242,25 @@ TEST_F(PreviewRendering, FarOffStitchesAreClipped) {
     Surface s(50, 50);
     DrawStitches(s, nullptr, nullptr, nullptr, 4.0f);
     EXPECT_GT(50 * 50 - CountColour(s, 0), 0);
+}
+
+TEST_F(PreviewRendering, ASwatchPaintedDuringTheDrawingCannotChangeItsShades) {
+    SetStitches({{20, 0, 0, 1}, {20, 20, 0, 2}});
+    Engine.Effect3D = 2;
+    Surface undisturbed(100, 100);
+    DrawStitches(undisturbed, nullptr, nullptr, nullptr, 1.0f);
+    // A swatch repaint that runs while the drawing lets pending events run.
+    bool painted = false;
+    QTimer::singleShot(0, [&] {
+        Surface swatch(29, 14);
+        SetGradientColors(0, 0, 0);
+        SetGradientColors(1, 0xFFFFFF, 0);
+        DrawShadedSegment(swatch, 0, 105, 435, 105, 1, 6, ShadeRope);
+        painted = true;
+    });
+    Surface prv(100, 100);
+    DrawStitches(prv, nullptr, nullptr, nullptr, 1.0f);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(prv.Image(), undisturbed.Image());
+    EXPECT_EQ(GradFill.GradEnabled, 1);
 }

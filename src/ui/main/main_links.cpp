@@ -20,16 +20,6 @@ std::string Translate(int code, const std::string&, const std::string&, const st
 }
 void FillLanguageList(QWidget*, const std::string&) {}
 
-void ApplyFormLook(QWidget*) {}
-void RoundWindowCorners(QWidget*) {}
-void PointAtControl(QWidget* control, float, float) {
-    if (control) control->setFocus();
-}
-void SetBusyPointer(bool) {}
-int ShowErrorMessage(int, QWidget*) {
-    App.SkipActivate = true;
-    return 0;
-}
 
 void GenerateDesign(QWidget*, const std::string&, QWidget*, QWidget*, bool keepRecords, int, QWidget*, QWidget*) {
     Engine.Generating = true;
@@ -46,8 +36,6 @@ void DrawShadedSegment(QWidget*, float, float, float, float, int, int, int) {}
 void ApplyAngleEffect(int, bool) {}
 void ApplySizeEffect(int, bool) {}
 
-void SaveProject(const std::string&) {}
-int16_t LoadProject(const std::string&) { return 0; }
 
 QWidget* NewPicture(QWidget* parent) {
     auto* w = new QWidget(parent);

@@ -15,17 +15,13 @@ std::string Translate(int code, const std::string& p1 = "", const std::string& p
 // Fills the list with prefix & name of every "*.lng" of LanguagesFolder.
 void FillLanguageList(QWidget* list, const std::string& prefix);
 
-// Landed: the settings file, the main-window services, folders and sounds.
+// Landed: the settings file, the main-window services, folders, sounds, form look and messages.
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "services/window_services.h"
 
-// ---- HOOK(form look, messages) ---------------------------------------------
-void ApplyFormLook(QWidget* form);
-void RoundWindowCorners(QWidget* window);
-void PointAtControl(QWidget* control, float x, float y);
-void SetBusyPointer(bool on);
-int ShowErrorMessage(int code, QWidget* owner);
+#include "services/form_look.h"
+#include "services/messages.h"
 
 // ---- HOOK(generation driver): until GenerateDesign and CleanText land ------
 #include "engine/generator.h"  // CleanText
@@ -54,9 +50,7 @@ QWidget* PreviewTarget();
 void ApplyAngleEffect(int kind, bool regenerate);
 void ApplySizeEffect(int kind, bool regenerate);
 
-// ---- HOOK(project files) ----------------------------------------------------
-void SaveProject(const std::string& path);
-int16_t LoadProject(const std::string& path);
+#include "engine/project_file.h"
 
 // ---- HOOK(variables of the areas above) -------------------------------------
 // Named exactly as their owners name them; each moves to its owner's state.

@@ -20,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
+#include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
@@ -28,9 +29,6 @@ namespace {
 
 std::unique_ptr<SingleInstance> RunningCopy;
 
-// HOOK(project commands): the save-changes question of the File commands.
-// Until it lands nothing is asked and the command goes on.
-bool SaveChangesPrompt() { return true; }
 
 // HOOK(update command): the Help menu's update check (silent at start-up).
 void RunUpdateCommand() {}
@@ -307,16 +305,42 @@ void MainWindow::Form_QueryUnload(bool& cancel) {
 }
 
 void MainWindow::m_Fil_Click(int index) {
-    if (index != 0 && index != 99) return;  // the other File commands come with the project commands
     if (index == 99 && (Main.CommandDepth > 0 || Pump.TickDepth > 0)) {
         Main.CloseDeferred = true;  // carried out when the running command ends
         return;
     }
-    if (!SaveChangesPrompt()) return;
-    if (index == 0)
-        NewProject();
-    else
-        ExitCommand();
+    switch (index) {
+        case -1:
+            SaveChangesPrompt(*this, -1);
+            break;
+        case 0:
+        case 99:
+            if (!SaveChangesPrompt(*this, index)) return;  // a failed save keeps the design
+            if (index == 0)
+                NewProject();
+            else
+                ExitCommand();
+            break;
+        case 1:
+            if (!SaveChangesPrompt(*this, index)) return;
+            PlaySoundNo(1, false);
+            OpenProjectCommand(*this);
+            break;
+        case 3:
+        case 4:
+            PlaySoundNo(1, false);
+            SaveProjectCommand(*this, index == 4);
+            break;
+        case 51:
+        case 52:
+            PlaySoundNo(1, false);
+            ExportCommand(*this, index == 52);
+            break;
+        default:
+            // 81 opens the pattern properties dialog, which comes with the
+            // dialogs; the separators do nothing.
+            break;
+    }
 }
 
 void MainWindow::ExitCommand() {

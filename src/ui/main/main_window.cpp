@@ -1,4 +1,5 @@
 #include "ui/main/main_window.h"
+#include "ui/main/file_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -268,7 +269,7 @@ void MainWindow::BuildMenus() {
     entry(m_File, m_Fil, 81, "&Pattern properties...", "0111");
     sep(m_File, m_Fil, 98);
     entry(m_File, m_Fil, 99, "&Exit", "0121");
-    for (int i : {0, 99}) {
+    for (int i : {0, 1, 3, 4, 51, 52, 99}) {
         m_Fil[i]->setEnabled(true);
         connect(m_Fil[i], &QAction::triggered, this, [this, i] { m_Fil_Click(i); });
     }
@@ -413,6 +414,10 @@ void MainWindow::BuildMenus() {
     entry(em, m_EmbCr, 3, "Create thumbnail &actual size", "0563");
     entry(em, m_EmbCr, 4, "Create thumbnail 10x10 &cm", "0564");
     entry(em, m_EmbCr, 5, "Create thumbnail 4x4\"", "0565");
+    for (int i = 0; i <= 5; ++i) {
+        m_EmbCr[i]->setEnabled(true);
+        connect(m_EmbCr[i], &QAction::triggered, this, [i] { m_EmbCr_Click(i); });
+    }
 
     m_Help = top("&Help", "0006");
     entry(m_Help, m_Hlp, 0, "&Content...", "0601", "F1");

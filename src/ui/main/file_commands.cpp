@@ -1,0 +1,332 @@
+#include "ui/main/file_commands.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/design_model.h"
+#include "engine/generator.h"
+#include "export/machine_stitches.h"
+#include "platform/surface.h"
+#include "render/export_picture.h"
+#include "services/ansi_text.h"
+#include "services/app_globals.h"
+#include "services/colour_model.h"
+#include "services/core_helpers.h"
+#include "services/language_table.h"
+#include "services/settings_file.h"
+
+const ExportFormatInfo ExportFormats[9] = {
+    {"", "", "", false},
+    {"Tajima DST", "*.dst", "DST", true},
+    {"Melco EXP", "*.exp", "EXP", false},
+    {"Pfaff KSM", "*.ksm", "KSM", false},
+    {"Pfaff PCS", "*.pcs", "PCS", false},
+    {"Toyota 10o", "*.10o", "10O", false},
+    {"Janome JEF", "*.jef", "JEF", false},
+    {"AutoCAD DXF", "*.dxf", "DXF", false},
+    {"Orvantelle VAV", "*.vav", "VAV", false},
+};
+
+std::vector<int16_t> OfferedExportFormats() {
+    std::vector<int16_t> formats;
+    for (int16_t f = 1; f <= 8; ++f)
+        if (ExportFormats[f].Written) formats.push_back(f);
+    return formats;
+}
+
+int16_t FilterIndexOfFormat(int16_t exportFormat) {
+    const std::vector<int16_t> formats = OfferedExportFormats();
+    for (size_t i = 0; i < formats.size(); ++i)
+        if (formats[i] == exportFormat) return static_cast<int16_t>(i + 1);
+    return 1;
+}
+
+std::string BuildFileFilter(int16_t kind) {
+    const std::string& nul = App.NulChar;
+    auto pair = [&nul](const std::string& description, const std::string& pattern) {
+        return description + nul + pattern + nul;
+    };
+    switch (kind) {
+        case 0:
+            return pair(Translate(0x0109, "Orvantelle Dezozudud"), "*.ovn");
+        case 1: {
+            std::string filter;
+            for (int16_t f : OfferedExportFormats())
+                filter += pair(Translate(0x010B, ExportFormats[f].Label), ExportFormats[f].Pattern);
+            return filter;
+        }
+        case 2:
+            return pair(Translate(0x010B, "TTF"), "*.ttf");
+        default:
+            return "";
+    }
+}
+
+std::string SuggestFileName(int16_t kind) {
+    // The design's first line(s) as a name, with what a file name cannot hold replaced.
+    std::string base = ReplaceAll(App.LineBreak, "_", CleanText(Engine.DesignText));
+    for (char c : std::string("<>\\/:*?|\""))
+        base = ReplaceAll(std::string(1, c), "_", base);
+    const std::string& project = Settings.ProjectFile;
+    const std::string& exported = Settings.ExportFile;
+    if (kind == 0) {
+        if (!project.empty()) return FileNamePart(1, project);
+        if (!exported.empty()) return FileNamePart(1 + 4, exported) + ".ovn";
+        return base + ".ovn";
+    }
+    if (!exported.empty()) return FileNamePart(1 + 4, exported);
+    if (!project.empty()) return FileNamePart(1 + 4, project);
+    return base;
+}
+
+std::string PathWithoutExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+bool ReadAcadColours() {
+    const std::string path = WithBackslash(App.FlossFolder) + "AcadFls1.tbl";
+    if (!FileExists(path)) return false;
+    std::ifstream in(NativePath(CoreHelpers.LastTestedFile), std::ios::binary);
+    unsigned char bytes[255 * 4];
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof bytes)) return false;
+    for (int i = 0; i < 255; ++i) {
+        const unsigned char* b = bytes + 4 * i;
+        ColourModel.AcadColours[i + 1] = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                                                         (static_cast<uint32_t>(b[2]) << 16) |
+                                                         (static_cast<uint32_t>(b[3]) << 24));
+    }
+    return true;
+}
+
+bool ExportPictureSizes(int16_t option, int32_t patternWidth, int32_t patternHeight, ExportPictureSize& size) {
+    const int32_t larger = MaxOf(patternWidth, patternHeight);
+    if (option < 1 || option > 5 || larger <= 0) return false;
+    size.Factor = 11685.0f / static_cast<float>(larger);
+    size.WorkWidth = static_cast<int32_t>(std::floor(patternWidth * size.Factor + 0.5f)) + 315;
+    size.WorkHeight = static_cast<int32_t>(std::floor(patternHeight * size.Factor + 0.5f)) + 315;
+    switch (option) {
+        case 1: size.Width = 1500; break;
+        case 2: size.Width = 3000; break;
+        case 3: size.Width = static_cast<float>(Engine.ThumbWidth * 0.1 / 25.4 * 1440); break;
+        case 4: size.Width = 5670; break;
+        default: size.Width = 5760; break;
+    }
+    const float ratio = size.Width / static_cast<float>(size.WorkWidth);
+    size.OutWidth = static_cast<int32_t>(std::floor(size.WorkWidth * ratio));
+    size.OutHeight = static_cast<int32_t>(std::floor(size.WorkHeight * ratio));
+    return size.OutWidth > 0 && size.OutHeight > 0;
+}
+
+namespace {
+
+// Whole pixels of a size in twips.
+int Pixels(double twips, int twipsPerPixel) {
+    return static_cast<int>(std::nearbyint(twips)) / twipsPerPixel;
+}
+
+int16_t Saturate16(int64_t v) { return static_cast<int16_t>(ClampValue(v, int64_t{-32768}, int64_t{32767})); }
+
+}  // namespace
+
+bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shiftToOrigin) {
+    ExportPictureSize size;
+    if (!ExportPictureSizes(option, Export.PatternWidth, Export.PatternHeight, size)) return true;
+
+    if (shiftToOrigin) {
+        // Machine units are 0.05 mm, hence twice the tenths of a millimetre.
+        const auto scale = static_cast<float>(App.TwipsPerPixelX * static_cast<double>(Engine.LetterHeight) * 254 / 1440);
+        const auto dx = static_cast<int64_t>(std::nearbyint(2.0f * scale * static_cast<float>(Engine.ObjectRanges[0].X)));
+        const auto dy = static_cast<int64_t>(std::nearbyint(2.0f * scale * static_cast<float>(Engine.ObjectRanges[0].Y)));
+        auto& list = Export.MachineStitches;
+        for (int32_t i = 1; i <= MinOf(Export.MachineStitchCount, list.Upper()); ++i) {
+            list[i].X = Saturate16(list[i].X - dx);
+            list[i].Y = Saturate16(list[i].Y - dy);
+        }
+    }
+
+    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
+    Surface work(MaxOf(1, Pixels(size.WorkWidth, tx)), MaxOf(1, Pixels(size.WorkHeight, ty)));
+    work.SetBackColor(0);
+    work.ClearPicture();
+    ExportPicture.ColourTable2[0] = -1;
+    ExportPicture.ExportDrawing = -1;
+    ExportPicture.ColourTable3[0] = 1;
+    ExportPicture.ColourTable4[0] = -1;
+    ExportPicture.ViewMode = -1;
+    BuildDisplayColours(true, 0);
+    float factor = size.Factor;
+    DrawChart(work, factor, 150, 150);
+
+    Surface out(MaxOf(1, Pixels(size.OutWidth, tx)), MaxOf(1, Pixels(size.OutHeight, ty)));
+    out.SetBackColor(0);
+    out.ClearPicture();
+    out.StretchBlt(0, 0, out.PixelWidth(), out.PixelHeight(), work, 0, 0, work.PixelWidth(), work.PixelHeight(),
+                   RasterOp::SrcCopy, true);
+    return out.SavePicture(PathWithoutExtension(exportFile) + ".bmp");
+}
+
+// ---- the commands -----------------------------------------------------------
+
+#include "engine/project_file.h"
+#include "engine/thread_palette.h"
+#include "services/messages.h"
+#include "services/system_services.h"
+#include "ui/main/main_state.h"
+#include "ui/main/main_window.h"
+#include "ui/main/text_box.h"
+
+// HOOK(message box): the program's message box replaces these; until it lands
+// a question counts as answered with its second button and a notice is not shown.
+[[gnu::weak]] int16_t ShowInfoMessage(int16_t, QWidget*) {
+    Messages.MsgResult = 0;
+    return 0;
+}
+[[gnu::weak]] void ShowErrorMessage(int16_t, QWidget*) {}
+
+namespace {
+
+bool RealName(const std::string& name) { return !name.empty() && name != UntitledMarker; }
+
+// The chosen file of the last dialog, "" after a cancel.
+std::string ChosenFile() {
+    if (SystemServices.SelectedFileCount < 1 || SystemServices.SelectedFiles.Upper() < 1) return "";
+    return SystemServices.SelectedFiles[1];
+}
+
+void Notice(int16_t textCode, const std::string& path, MainWindow& window) {
+    Messages.MsgCustomText = Translate(textCode, path);
+    ShowErrorMessage(99, &window);
+}
+
+// Puts the design text into the text boxes without their change handlers
+// taking it for typing (which would rebuild the letter records).
+void ShowDesignText(MainWindow& window) {
+    const bool byCode = App.SettingByCode;
+    App.SettingByCode = true;
+    window.SelectDesignFont();
+    for (TextBox* box : window.Tx)
+        if (box) box->SetText(Engine.DesignText);
+    App.SettingByCode = byCode;
+}
+
+}  // namespace
+
+bool SaveChangesPrompt(MainWindow& window, int index) {
+    if (App.SettingByCode) return true;
+    const std::string clean = CleanText(Engine.DesignText);
+    const std::string welcome = ReplaceAll(App.LfChar, App.LineBreak, Translate(0x0FFE));
+    bool saved = true;
+    if (!clean.empty() && clean != welcome && App.Modified) {
+        Messages.MsgCustomText = Translate(0x7202);
+        if (index != -1) PlaySoundNo(1, false);
+        Messages.MsgResult = -1;  // two buttons
+        ShowInfoMessage(99, &window);
+        if (Messages.MsgResult == -1) {
+            App.SettingByCode = true;
+            SystemServices.SkipNextSound = true;
+            saved = SaveProjectCommand(window, !RealName(Settings.ProjectFile));
+            App.SettingByCode = false;
+        }
+        SystemServices.SkipNextSound = true;
+    }
+    if (index == -1 && saved) App.Modified = false;
+    return saved;
+}
+
+void OpenProjectCommand(MainWindow& window) {
+    int32_t maxFiles = 4;
+    OpenFilesDialog(&window, Settings.ProjectFolder, false, BuildFileFilter(0), 1, maxFiles, "", true,
+                    Translate(0x010A));
+    PlaySoundNo(1, false);
+    const std::string chosen = ChosenFile();
+    if (chosen.empty()) return;
+
+    CommandScope command;
+    window.ShowWait(true);
+    const std::string kept = Settings.ProjectFile;
+    Settings.ProjectFile = chosen;
+    Settings.ProjectFolder = FileNamePart(2, chosen);
+    const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
+    const bool backedUp = SaveProject(backup);
+    if (LoadProject(chosen) == ProjectLoaded) {
+        if (chosen != kept) Settings.ExportFile.clear();
+    } else {
+        // Nothing of a project that fails is taken over, so the design on
+        // screen is still whole; the backup brings it back all the same.
+        Settings.ProjectFile.clear();
+        Settings.ExportFile.clear();
+        if (backedUp) LoadProject(backup);
+    }
+    ShowDesignText(window);
+    window.RequestRegenerate(true, 0);
+    App.Modified = false;
+    window.ShowWait(false);
+}
+
+bool SaveProjectCommand(MainWindow& window, bool ask) {
+    if (ask || !RealName(Settings.ProjectFile)) {
+        if (!FolderExists(Settings.ProjectFolder)) MakeFolder(WithBackslash(Settings.ProjectFolder));
+        int32_t maxFiles = 4;
+        SaveFileDialog(&window, Settings.ProjectFolder, BuildFileFilter(0), 0, maxFiles, SuggestFileName(0),
+                       Translate(0x0108));
+        PlaySoundNo(1, false);
+        const std::string chosen = ChosenFile();
+        if (chosen.empty()) return true;  // cancelled: nothing changes
+        Settings.ProjectFile = PathWithoutExtension(chosen) + ".ovn";
+        Settings.ProjectFolder = FileNamePart(2, chosen);
+    }
+    CommandScope command;
+    window.ShowWait(true);
+    const bool saved = SaveProject(Settings.ProjectFile);
+    if (saved) App.Modified = false;
+    window.ShowWait(false);
+    if (!saved) Notice(0x7210, Settings.ProjectFile, window);
+    return saved;
+}
+
+void ExportCommand(MainWindow& window, bool ask) {
+    if (ask || !RealName(Settings.ExportFile)) {
+        if (!FolderExists(Settings.ExportFolder)) MakeFolder(WithBackslash(Settings.ExportFolder));
+        int32_t maxFiles = 4;
+        SaveFileDialog(&window, Settings.ExportFolder, BuildFileFilter(1), FilterIndexOfFormat(Settings.ExportFormat),
+                       maxFiles, SuggestFileName(1), Translate(0x0107));
+        PlaySoundNo(1, false);
+        const std::string chosen = ChosenFile();
+        if (chosen.empty()) return;
+        // The filter chosen decides the format, whatever extension was typed.
+        const std::vector<int16_t> offered = OfferedExportFormats();
+        const int filter = ClampValue(static_cast<int>(SystemServices.DialogFilterIndex), 1,
+                                      static_cast<int>(offered.size()));
+        Settings.ExportFormat = offered[static_cast<size_t>(filter - 1)];
+        Settings.ExportFile = PathWithoutExtension(chosen) + "." + LowerText(ExportFormats[Settings.ExportFormat].Code);
+        Settings.ExportFolder = FileNamePart(2, chosen);
+    }
+    const int16_t format = Settings.ExportFormat;
+    if (!IsBetween(format, 1, 8) || !ExportFormats[format].Written) {
+        Notice(0x7211, Settings.ExportFile, window);
+        return;
+    }
+
+    CommandScope command;
+    window.ShowWait(true);
+    Export.ExportFile = Settings.ExportFile;
+    if (format == 7) ReadAcadColours();
+    bool written = ExportHandOff(format != 8);
+    // The pattern file's list sits in its own frame already.
+    const bool pictured = !written || Settings.EmbedThumbnail == 0 ||
+                          SaveExportPicture(Settings.ExportFile, Settings.EmbedThumbnail, format != 8);
+    Export.MachineStitches.Redim(0, 0);
+    Export.MachineStitchCount = 0;
+    window.ShowWait(false);
+    if (!written) Notice(0x7211, Settings.ExportFile, window);
+    else if (!pictured) Notice(0x7211, PathWithoutExtension(Settings.ExportFile) + ".bmp", window);
+}
+
+void m_EmbCr_Click(int index) {
+    PlaySoundNo(1, false);
+    Settings.EmbedThumbnail = static_cast<int16_t>(ClampValue(index, 0, 5));
+}

@@ -1,0 +1,175 @@
+// The File commands on the main window: save, New, open again, export.
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
+
+#include "engine/generator.h"
+#include "engine/project_file.h"
+#include "export/machine_stitches.h"
+#include "services/messages.h"
+#include "services/settings_file.h"
+#include "services/system_services.h"
+#include "ui/main/file_commands.h"
+#include "ui/main_fixture.h"
+
+namespace {
+
+// Answers the next file dialog with path (the filter given by filterIndex).
+void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
+        poll->stop();
+        poll->deleteLater();
+        const QStringList filters = dialog->nameFilters();
+        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
+        dialog->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll->start(20);
+}
+
+// Generates the design text as the main window's worker does, without drawing.
+void Generate(bool keep) {
+    Surface* none = nullptr;
+    GenerateDesign(none, Engine.DesignText, static_cast<NeedleShape*>(nullptr), static_cast<std::string*>(nullptr),
+                   keep, 0x1006, none, none);
+}
+std::vector<DesignStitch> Regenerate() {
+    Generate(true);
+    return Engine.Stitches.Items();
+}
+
+class FileRoad : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Settings = {};
+        Export = {};
+        Settings.SoundsOn = false;
+        folder = testsupport::MakeTempDir();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        Settings = {};
+        Export = {};
+    }
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(FileRoad, SaveNewOpenGivesTheSameStitchesAndExportWritesItsFiles) {
+    MainWindow& w = Load();
+    Engine.DesignText = "Road";
+    Generate(false);
+    Engine.Glyphs[2].Style = 3;  // a per-letter setting that only a kept record carries
+    const std::vector<DesignStitch> first = Regenerate();
+    ASSERT_GT(Engine.StitchCount, 10);
+    App.Modified = true;
+
+    // Save as, through the dialog; the typed name has no extension.
+    Settings.ProjectFolder = folder;
+    AnswerFileDialog(folder + "/road");
+    ASSERT_TRUE(SaveProjectCommand(w, true));
+    EXPECT_EQ(Settings.ProjectFile, folder + "/road.ovn");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/road.ovn"));
+    EXPECT_FALSE(App.Modified);
+
+    // New: the records go.
+    w.m_Fil_Click(0);
+    EXPECT_EQ(Engine.Glyphs.Upper(), 0);
+    Engine.DesignText = "Other";
+    Settings.ExportFile = "x";
+
+    // Open it again: the same records, the same stitches.
+    AnswerFileDialog(folder + "/road.ovn");
+    OpenProjectCommand(w);
+    EXPECT_EQ(Engine.DesignText, "Road");
+    EXPECT_EQ(Settings.ProjectFile, folder + "/road.ovn");
+    EXPECT_EQ(Engine.Glyphs[2].Style, 3);
+    EXPECT_FALSE(App.Modified);
+    EXPECT_EQ(w.Tx[1]->Text(), "Road");
+    // The regeneration that the command posted keeps the records.
+    const Request& last = Engine.RequestQueue[(Engine.RequestWrite + RequestRingSize - 1) % RequestRingSize];
+    EXPECT_EQ(last.Kind, 1);
+    EXPECT_TRUE(last.KeepRecords);
+    EXPECT_EQ(Regenerate(), first);
+
+    // Export as DST with the 200-pixel picture.
+    Settings.ExportFormat = 1;
+    Settings.EmbedThumbnail = 2;
+    Settings.ExportFile = folder + "/road.dst";
+    ExportCommand(w, false);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/road.dst"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/road.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/road.bmp"));
+    EXPECT_EQ(Export.MachineStitches.Upper(), 0);  // the list is emptied again
+}
+
+TEST_F(FileRoad, ExportThroughTheDialogTakesTheFormatFromTheFilter) {
+    MainWindow& w = Load();
+    Engine.DesignText = "Go";
+    Generate(false);
+    Settings.ExportFolder = folder + "/new.d";  // made when missing
+    AnswerFileDialog(folder + "/new.d/motif.jef", 1);  // a JEF name typed with the DST filter
+    ExportCommand(w, true);
+    EXPECT_EQ(Settings.ExportFormat, 1);
+    EXPECT_EQ(Settings.ExportFile, folder + "/new.d/motif.dst");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/new.d/motif.dst"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/new.d/motif.bmp"));  // no picture asked for
+}
+
+TEST_F(FileRoad, FailedOpenBringsThePreviousDesignBackWhole) {
+    MainWindow& w = Load();
+    Engine.DesignText = "Mine";
+    Generate(false);
+    Engine.Glyphs[1].Rotation = 20;
+    const std::vector<DesignStitch> before = Regenerate();
+    Settings.ProjectFile = Settings.ExportFile = "Orvantelle Dezozudud";
+    testsupport::WriteAll(folder + "/broken.ovn", "Orvantelle Dezozudud and then nothing");
+    App.Modified = true;
+    AnswerFileDialog(folder + "/broken.ovn");
+    OpenProjectCommand(w);
+    EXPECT_EQ(Settings.ProjectFile, "");
+    EXPECT_EQ(Settings.ExportFile, "");
+    EXPECT_EQ(Engine.DesignText, "Mine");
+    EXPECT_EQ(Engine.Glyphs[1].Rotation, 20);
+    EXPECT_FALSE(App.Modified);
+    EXPECT_EQ(Regenerate(), before);
+    EXPECT_TRUE(std::filesystem::exists(App.TempFolder + "/Backup.ovn"));
+}
+
+TEST_F(FileRoad, FailedSaveKeepsTheOldFileAndTheDesignModified) {
+    MainWindow& w = Load();
+    Engine.DesignText = "Keep";
+    Settings.ProjectFile = folder + "/keep.ovn";
+    ASSERT_TRUE(SaveProjectCommand(w, false));
+    const std::string old = testsupport::ReadAll(folder + "/keep.ovn");
+    Engine.DesignText = "Changed";
+    Engine.DesignComments = std::string(40000, 'c');  // cannot be stored
+    App.Modified = true;
+    EXPECT_FALSE(SaveProjectCommand(w, false));
+    EXPECT_TRUE(App.Modified);
+    EXPECT_EQ(testsupport::ReadAll(folder + "/keep.ovn"), old);
+}
+
+TEST_F(FileRoad, NoQuestionForTheWelcomeTextOrAnUnchangedDesign) {
+    MainWindow& w = Load();
+    Engine.DesignText = "";
+    App.Modified = true;
+    EXPECT_TRUE(SaveChangesPrompt(w, -1));
+    EXPECT_FALSE(App.Modified);  // the prompt alone clears it
+    Engine.DesignText = "Something";
+    App.Modified = false;
+    EXPECT_TRUE(SaveChangesPrompt(w, 0));
+}
+
+TEST_F(FileRoad, ThumbnailMenuSetsTheOption) {
+    m_EmbCr_Click(3);
+    EXPECT_EQ(Settings.EmbedThumbnail, 3);
+    m_EmbCr_Click(9);
+    EXPECT_EQ(Settings.EmbedThumbnail, 5);
+}
