@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
@@ -96,8 +95,8 @@ std::string PrintedNumber(long long value) {
 
 bool WriteColourCompanionFiles(bool with00o) {
     const ExportState& e = Export;
-    const std::string base = CompanionBase(Settings.ExportFile);
-    const std::string productName = FileNamePart(1 + 4, Settings.ExportFile);
+    const std::string base = CompanionBase(e.ExportFile);
+    const std::string productName = FileNamePart(1 + 4, e.ExportFile);
     const int n = e.CurrentColour;
     // Every colour must be known before anything is written.
     for (int i = 1; i <= n; ++i) {

@@ -4,7 +4,7 @@
 // (".txt") and, beside a 10o file, a binary colour table (".00o").
 #include <string>
 
-// Writes the ".edr", ".rgb" and ".txt" files beside Settings.ExportFile, and with
+// Writes the ".edr", ".rgb" and ".txt" files beside ExportFile, and with
 // with00o also the ".00o" file. Each is written whole or not at all; the
 // first that fails stops the rest (false). The machine file is left alone.
 [[nodiscard]] bool WriteColourCompanionFiles(bool with00o);

@@ -4,7 +4,6 @@
 
 #include "export/companion_files.h"
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
@@ -85,7 +84,7 @@ bool WriteDstFile() {
     int32_t recordCount = 0;
     int32_t colourChanges = 0;
 
-    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
+    const bool written = RunMachineWriter(e.ExportFile, [&] {
         PutRepeatedByte(512, ' ');  // the header is written over this at the end
         BuildDstCodeTable();
         const int32_t trimFirst = PatternOf(13, -1) | JumpBit;

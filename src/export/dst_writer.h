@@ -21,7 +21,7 @@ extern DstWriterState DstWriter;
 // Fills DstCodes for every value -121..121.
 void BuildDstCodeTable();
 
-// Writes the machine stitch list to Settings.ExportFile as a DST file, then the
+// Writes the machine stitch list to ExportFile as a DST file, then the
 // companion files. The design's y grows downwards while DST's grows to the
 // north, so y moves are written negated: the file sews the right way up.
 // False when the file or a companion file could not be written.

@@ -68,7 +68,8 @@ struct ExportState {
     int32_t FileVersion = 0;   // version of the pattern file last written
     float HeaderSingle = 0;    // the pattern file header's fixed single
 
-    // ---- the running writer (it writes Settings.ExportFile, set by the export command) ----
+    // ---- the running writer ----
+    std::string ExportFile;     // full path of the file to write
     int16_t WriterStage = 0;    // 1 deleting, 2 opening, 3 writing, 0 done; kept where a failure happened
     int32_t StitchIndex = 0;    // record being written
     float MaxMove = 0;          // longest move in one record, 0.1 mm
