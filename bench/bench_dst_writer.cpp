@@ -39,7 +39,7 @@ static void BM_WriteDstFile(benchmark::State& state) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     App.FlossFolder = dir;
-    Export.ExportFile = dir + "/Bench.dst";
+    Settings.ExportFile = dir + "/Bench.dst";
     for (auto _ : state) {
         if (!ExportMachineFile(1, 0)) state.SkipWithError("the DST file could not be written");
     }

@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/companion_files.h"
 
 #include <cstdlib>
@@ -95,8 +96,8 @@ std::string PrintedNumber(long long value) {
 
 bool WriteColourCompanionFiles(bool with00o) {
     const ExportState& e = Export;
-    const std::string base = CompanionBase(e.ExportFile);
-    const std::string productName = FileNamePart(1 + 4, e.ExportFile);
+    const std::string base = CompanionBase(Settings.ExportFile);
+    const std::string productName = FileNamePart(1 + 4, Settings.ExportFile);
     const int n = e.CurrentColour;
     // Every colour must be known before anything is written.
     for (int i = 1; i <= n; ++i) {

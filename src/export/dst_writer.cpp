@@ -1,3 +1,4 @@
+#include "services/settings_file.h"
 #include "export/dst_writer.h"
 
 #include <string>
@@ -84,7 +85,7 @@ bool WriteDstFile() {
     int32_t recordCount = 0;
     int32_t colourChanges = 0;
 
-    const bool written = RunMachineWriter(e.ExportFile, [&] {
+    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
         PutRepeatedByte(512, ' ');  // the header is written over this at the end
         BuildDstCodeTable();
         const int32_t trimFirst = PatternOf(13, -1) | JumpBit;

@@ -69,7 +69,6 @@ struct ExportState {
     float HeaderSingle = 0;    // the pattern file header's fixed single
 
     // ---- the running writer ----
-    std::string ExportFile;     // full path of the file to write
     int16_t WriterStage = 0;    // 1 deleting, 2 opening, 3 writing, 0 done; kept where a failure happened
     int32_t StitchIndex = 0;    // record being written
     float MaxMove = 0;          // longest move in one record, 0.1 mm

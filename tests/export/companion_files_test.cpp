@@ -50,7 +50,7 @@ protected:
         FileFields = {};
         dir = MakeTempDir();
         App.FlossFolder = dir + "/Floss";
-        Export.ExportFile = dir + "/Name.dst";
+        Settings.ExportFile = dir + "/Name.dst";
     }
     void TearDown() override {
         Export = {};
@@ -148,7 +148,7 @@ TEST_F(CompanionFiles, ColourFilesHoldExactlyTheCurrentColours) {
 }
 
 TEST_F(CompanionFiles, ColourTableBeside10oFiles) {
-    Export.ExportFile = dir + "/Name.10o";
+    Settings.ExportFile = dir + "/Name.10o";
     SetColourCount(3);
     SetColour(1, "007", 0x804D5A, "Prussian Blue");
     SetColour(2, "800", 0x404DC4, "");
@@ -176,7 +176,7 @@ TEST_F(CompanionFiles, PrintedNumbers) {
 
 TEST_F(CompanionFiles, ADotInAFolderNameIsNoExtension) {
     std::filesystem::create_directory(dir + "/my.designs");
-    Export.ExportFile = dir + "/my.designs/Name";
+    Settings.ExportFile = dir + "/my.designs/Name";
     SetColourCount(1);
     SetColour(1, "007", 0x804D5A, "Prussian Blue");
     Export.MachineStitches.Redim(0, 1);

@@ -79,7 +79,7 @@ protected:
         dir = testsupport::MakeTempDir();
         App.FlossFolder = dir;
         Settings.ExportFormat = 1;
-        Export.ExportFile = dir + "/Design.dst";
+        Settings.ExportFile = dir + "/Design.dst";
         InitThreadPalette();
         Engine.LetterHeight = 1.0f;
     }
@@ -106,7 +106,7 @@ TEST_F(DstRoundTrip, HandBuiltDesignComesBackWithYNegated) {
     Engine.Stitches.Redim(0, 10);
     for (int i = 0; i < 10; ++i) Engine.Stitches[i + 1] = stitches[i];
     ASSERT_TRUE(ExportHandOff(true));
-    const auto file = dsttest::DecodeDst(testsupport::ReadAll(Export.ExportFile));
+    const auto file = dsttest::DecodeDst(testsupport::ReadAll(Settings.ExportFile));
     ExpectFileReproducesTheList(file);
 
     // The points handed over keep the design's orientation in the list.
@@ -123,7 +123,7 @@ TEST_F(DstRoundTrip, GeneratedHelloComesBackWithYNegated) {
     ASSERT_TRUE(ExportHandOff(true));
     ASSERT_GT(Export.MachineStitchCount, Engine.StitchCount);
 
-    const auto file = dsttest::DecodeDst(testsupport::ReadAll(Export.ExportFile));
+    const auto file = dsttest::DecodeDst(testsupport::ReadAll(Settings.ExportFile));
     ExpectFileReproducesTheList(file);
 
     // The generator centres the design on the origin, so it reaches both

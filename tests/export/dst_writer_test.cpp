@@ -61,7 +61,7 @@ protected:
         FileFields = {};
         dir = MakeTempDir();
         App.FlossFolder = dir + "/Floss";  // no thread-code map
-        Export.ExportFile = dir + "/Name.dst";
+        Settings.ExportFile = dir + "/Name.dst";
         Export.PatternColourCount = 1;
         Export.ColourTable.Redim(0, 1);
         Export.ColourTable[1].RGB[1] = 0x804D5A;
@@ -102,7 +102,7 @@ TEST_F(DstWriter, CodeTableGivesTheStandardPatterns) {
 TEST_F(DstWriter, EmptyOneSlotDesignIs522Bytes) {
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
     ASSERT_TRUE(ExportMachineFile(1, 0));
-    const std::string file = ReadAll(Export.ExportFile);
+    const std::string file = ReadAll(Settings.ExportFile);
     ASSERT_EQ(file.size(), 522u);
     EXPECT_EQ(file.substr(0, 512), Header(2, 0, 0, 0, 0, 0));
     EXPECT_EQ(file.substr(512), Hex("00 00 83 00 00 83 00 00 F3 1A"));
@@ -120,7 +120,7 @@ TEST_F(DstWriter, WorkedExampleWithYTowardsTheNorth) {
     const std::string records = Hex("00 00 83") + Hex("59 54 87") + trim + lock + Hex("05 00 03") + lock +
                                 Hex("05 05 07 08 02 07") + trim + lock + Hex("9A 6A 8B 9A 6A 8B 62 06 8B");
     ASSERT_EQ(records.size(), 90u);
-    const std::string file = ReadAll(Export.ExportFile);
+    const std::string file = ReadAll(Settings.ExportFile);
     ASSERT_EQ(file.size(), 512u + 90u + 4u);
     EXPECT_EQ(file.substr(512, 90), records);
     EXPECT_EQ(file.substr(602), Hex("00 00 F3 1A"));
@@ -132,7 +132,7 @@ TEST_F(DstWriter, ScreenUpIsNorthAndScreenDownIsSouth) {
     // Up 10 tenths on screen (y -20 units), down again, then a long jump up-left.
     SetList({{0, 0, 1, 1}, {0, -20, 1, 1}, {0, 0, 1, 0}, {-500, -200, 1, 1}});
     ASSERT_TRUE(ExportMachineFile(1, 0));
-    const std::string file = ReadAll(Export.ExportFile);
+    const std::string file = ReadAll(Settings.ExportFile);
     EXPECT_EQ(file.substr(512, 9), Hex("00 00 83 A0 00 83 50 00 03"));
     const auto decoded = dsttest::DecodeDst(file);
     int x = 0, y = 0;
@@ -154,7 +154,7 @@ TEST_F(DstWriter, ColourChangesAndLongMovesAreCounted) {
     Export.PatternColourCount = 2;
     Export.ColourTable.Redim(0, 2);
     ASSERT_TRUE(ExportMachineFile(1, 0));
-    const std::string file = ReadAll(Export.ExportFile);
+    const std::string file = ReadAll(Settings.ExportFile);
     // (300, 100) down-right: three stitch pieces (121, -40), (121, -41), (58, -19).
     BuildDstCodeTable();
     const auto& c = ::DstWriter.DstCodes;
@@ -170,7 +170,7 @@ TEST_F(DstWriter, ColourChangesAndLongMovesAreCounted) {
 }
 
 TEST_F(DstWriter, FailedOpenLeavesNoFile) {
-    Export.ExportFile = dir + "/missing/Name.dst";
+    Settings.ExportFile = dir + "/missing/Name.dst";
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
     EXPECT_FALSE(ExportMachineFile(1, 0));
     EXPECT_EQ(Export.WriterStage, 2);
@@ -178,14 +178,14 @@ TEST_F(DstWriter, FailedOpenLeavesNoFile) {
 }
 
 TEST_F(DstWriter, FailureWhileWritingKeepsThePreviousFile) {
-    WriteAll(Export.ExportFile, "previous export");
+    WriteAll(Settings.ExportFile, "previous export");
     SetList({{0, 0, 1, 1}, {20, 0, 1, 0}, {0, 0, 1, 1}});
     Export.ProgressTickHook = [](int16_t, const std::string&) {
         if (Export.StitchIndex == 2) throw std::runtime_error("disk full");
     };
     EXPECT_FALSE(ExportMachineFile(1, 0));
     EXPECT_EQ(Export.WriterStage, 3);
-    EXPECT_EQ(ReadAll(Export.ExportFile), "previous export");
+    EXPECT_EQ(ReadAll(Settings.ExportFile), "previous export");
     // Nothing else was left beside it: no temporary, no companion files.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
@@ -194,15 +194,15 @@ TEST_F(DstWriter, FailureWhileWritingKeepsThePreviousFile) {
     // A complete write replaces the old file.
     Export.ProgressTickHook = nullptr;
     EXPECT_TRUE(ExportMachineFile(1, 0));
-    EXPECT_EQ(ReadAll(Export.ExportFile).size(), 512u + 9u + 4u);
+    EXPECT_EQ(ReadAll(Settings.ExportFile).size(), 512u + 9u + 4u);
 }
 
 TEST_F(DstWriter, TargetThatCannotBeReplacedFails) {
-    Export.ExportFile = dir + "/Folder.dst";
-    std::filesystem::create_directory(Export.ExportFile);
+    Settings.ExportFile = dir + "/Folder.dst";
+    std::filesystem::create_directory(Settings.ExportFile);
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
     EXPECT_FALSE(ExportMachineFile(1, 0));
-    EXPECT_TRUE(std::filesystem::is_directory(Export.ExportFile));
+    EXPECT_TRUE(std::filesystem::is_directory(Settings.ExportFile));
 }
 
 TEST_F(DstWriter, ProgressTickAfterEveryRecord) {
@@ -236,7 +236,7 @@ TEST_F(DstWriter, ColourChangesFollowTheFirstRecordsColour) {
     for (const Case& c : cases) {
         SetList(c.list);
         ASSERT_TRUE(ExportMachineFile(1, 0));
-        const std::string file = ReadAll(Export.ExportFile);
+        const std::string file = ReadAll(Settings.ExportFile);
         EXPECT_EQ(file.substr(512, file.size() - 516), Hex(c.records)) << c.records;
     }
 }
