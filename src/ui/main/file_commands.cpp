@@ -179,13 +179,6 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
 
-// HOOK(message box): the program's message box replaces these; until it lands
-// a question counts as answered with its second button and a notice is not shown.
-[[gnu::weak]] int16_t ShowInfoMessage(int16_t, QWidget*) {
-    Messages.MsgResult = 0;
-    return 0;
-}
-[[gnu::weak]] void ShowErrorMessage(int16_t, QWidget*) {}
 
 namespace {
 

@@ -18,10 +18,12 @@
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
+#include "export/machine_stitches.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
+#include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/sorted_list.h"
 #include "platform/single_instance.h"
@@ -82,6 +84,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     // The scratch list is the language table's own (XferList).
     // HOOK(needle, update check): NeedleShape = Ndl, NeedleLabel = XFerLbl,
     // DownloadLabel = DigestLabel = lbUpd (0x7344, 0x7345).
+    // The file writers report their progress through the message services.
+    Export.ProgressTickHook = [](int16_t stage, const std::string& text) { ProgressTick(stage, text); };
 
     // The folders.
     App.AppFolder = options.AppFolder.empty() ? FromQString(QCoreApplication::applicationDirPath())
