@@ -1,6 +1,6 @@
 // The generator from text to stitches: an 85-character text in a satin column
 // and in a decorative motif style.
-#include <QGuiApplication>
+#include "bench_qt_main.h"
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,13 +49,4 @@ BENCHMARK(GenerateInStyle)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Fonts need a Qt application; a headless one will do.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -2,7 +2,7 @@
 // captured from the font, reordered from the needle and transformed.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "bench_qt_main.h"
 
 #include "engine/generator.h"
 #include "engine/glyph_outline.h"
@@ -75,12 +75,4 @@ BENCHMARK(BM_Outlines85Arial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Outlines85Script)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reorder85Arial)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -1,7 +1,7 @@
 // The preview drawing of a full-length satin design, flat and shaded.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "bench_qt_main.h"
 
 #include "services/settings_file.h"
 #include "engine/design_model.h"
@@ -45,11 +45,4 @@ BENCHMARK(BM_DrawStitches)->Arg(0)->Arg(1)->Arg(2)->ArgName("look")->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
