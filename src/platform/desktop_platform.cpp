@@ -23,16 +23,16 @@
 #include <sstream>
 
 std::string DocumentsFolderPath() {
-    return FromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return PathFromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 std::string UserDataFolderPath() {
-    return FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return PathFromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 bool IsPrivateFolder(const std::string& path) {
     struct stat st {};
-    if (::lstat(NativePath(path).c_str(), &st) != 0) return false;
+    if (::lstat(path.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
 }
 
@@ -52,14 +52,14 @@ bool MakePrivate(const std::string& nativePath) {
 
 std::string PrivateTempFolder() {
     const std::string uid = std::to_string(::getuid());
-    const std::string base = QDir::tempPath().toStdString();
+    const std::string base = PathFromQString(QDir::tempPath());
     const std::string named = base + "/orvantelle-" + uid;
-    if (MakePrivate(named)) return Utf8ToAnsi(named);
+    if (MakePrivate(named)) return named;
     // The name is taken by someone else: a fresh folder that only we can own.
     std::string pattern = named + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (::mkdtemp(buf.data())) return Utf8ToAnsi(std::string(buf.data()));
+    if (::mkdtemp(buf.data())) return std::string(buf.data());
     return {};
 }
 
@@ -117,6 +117,10 @@ namespace {
 snd_pcm_t* playing = nullptr;
 int playingSerial = 0;
 
+// ALSA reports a missing device on the console by default; without a sound
+// card the clicks are simply silent.
+void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
 void StopPlaying() {
     if (playing) {
         snd_pcm_drop(playing);
@@ -128,13 +132,15 @@ void StopPlaying() {
 
 bool PlayWaveFile(const std::string& path, bool async) {
     StopPlaying();
-    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream all;
     all << in.rdbuf();
     WaveData wave;
     if (!ParseWave(all.str(), wave) || wave.Samples.empty()) return false;
 
+    static const bool quiet = snd_lib_error_set_handler(QuietAlsaReport) == 0;
+    (void)quiet;
     snd_pcm_t* pcm = nullptr;
     // Opened without blocking so that a busy device never holds the window up.
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
@@ -191,6 +197,13 @@ std::string QtNameFilter(const std::string& description, const std::string& patt
     return description + " (" + spaced + ")";
 }
 
+std::string DefaultSuffixOf(const std::string& patterns) {
+    const std::string first = patterns.substr(0, patterns.find(';'));
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return {};
+    const std::string ext = first.substr(2);
+    return ext.find_first_of("*?[") == std::string::npos ? ext : std::string();
+}
+
 std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request, int& chosenFilter) {
     QFileDialog dialog(owner, ToQString(request.Title), PathToQString(request.InitialFolder));
     dialog.setObjectName("OrvFileDialog");
@@ -203,11 +216,24 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
         dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     QStringList filters;
-    for (const auto& [desc, patterns] : request.Filters) filters << ToQString(QtNameFilter(desc, patterns));
+    QStringList suffixes;
+    for (const auto& [desc, patterns] : request.Filters) {
+        filters << ToQString(QtNameFilter(desc, patterns));
+        suffixes << ToQString(DefaultSuffixOf(patterns));
+    }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int i = request.FilterIndex >= 1 && request.FilterIndex <= filters.size() ? request.FilterIndex : 1;
         dialog.selectNameFilter(filters[i - 1]);
+        if (request.Save) {
+            // A name typed without extension gets the filter's, before the
+            // dialog asks whether an existing file may be replaced.
+            dialog.setDefaultSuffix(suffixes[i - 1]);
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, suffixes](const QString& f) {
+                const qsizetype k = filters.indexOf(f);
+                dialog.setDefaultSuffix(k >= 0 ? suffixes[k] : QString());
+            });
+        }
     }
     if (!request.FileName.empty()) dialog.selectFile(PathToQString(request.FileName));
 
@@ -215,6 +241,6 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
     const int idx = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     chosenFilter = idx >= 0 ? idx + 1 : 1;
     std::vector<std::string> paths;
-    for (const QString& f : dialog.selectedFiles()) paths.push_back(Utf8ToAnsi(f.toStdString()));
+    for (const QString& f : dialog.selectedFiles()) paths.push_back(PathFromQString(f));
     return paths;
 }

@@ -19,7 +19,7 @@ InputFile InputFile::FromBytes(std::string bytes) {
 
 bool InputFile::Open(const std::string& path) {
     Close();
-    std::FILE* f = std::fopen(NativePath(path).c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::string bytes;
     char buf[65536];
@@ -117,7 +117,7 @@ void OutputFile::Open(const std::string& path, Mode mode) {
     path_ = path;
     mode_ = mode;
     writePath_ = mode == Mode::Replace ? path + ".part~" : path;
-    file_ = std::fopen(NativePath(writePath_).c_str(), "wb");
+    file_ = std::fopen(writePath_.c_str(), "wb");
     if (!file_) throw FileWriteError("cannot open the file for writing");
 }
 
@@ -129,8 +129,8 @@ void OutputFile::Close() {
     const bool closed = std::fclose(f) == 0;
     if (mode_ == Mode::Replace) {
         if (!flushed || !closed ||
-            std::rename(NativePath(writePath_).c_str(), NativePath(path_).c_str()) != 0) {
-            ::unlink(NativePath(writePath_).c_str());
+            std::rename(writePath_.c_str(), path_.c_str()) != 0) {
+            ::unlink(writePath_.c_str());
             throw FileWriteError("cannot complete the file");
         }
     } else if (!flushed || !closed) {
@@ -142,7 +142,7 @@ void OutputFile::Abandon() {
     if (!file_) return;
     std::fclose(file_);
     file_ = nullptr;
-    if (mode_ == Mode::Replace) ::unlink(NativePath(writePath_).c_str());
+    if (mode_ == Mode::Replace) ::unlink(writePath_.c_str());
 }
 
 void OutputFile::Write(const void* data, size_t n) {
@@ -201,7 +201,7 @@ bool RunFileWriter(const std::string& path, int16_t& stage, const std::function<
     try {
         stage = 1;
         // A replacing write keeps the old file until the new one is complete.
-        if (mode == OutputFile::Mode::Create && FileExists(path) && ::unlink(NativePath(path).c_str()) != 0)
+        if (mode == OutputFile::Mode::Create && FileExists(path) && ::unlink(path.c_str()) != 0)
             throw FileWriteError("cannot delete the old file");
         stage = 2;
         OutFile.Open(path, mode);

@@ -168,7 +168,7 @@ std::string EncodeNewlines(const std::string& text, bool toOneLine) {
 
 void ReadSettings() {
     if (!FileExists(App.SettingsFile)) return;
-    std::ifstream in(NativePath(CoreHelpers.LastTestedFile), std::ios::binary);
+    std::ifstream in(CoreHelpers.LastTestedFile, std::ios::binary);
     if (!in) return;
     std::ostringstream all;
     all << in.rdbuf();
@@ -245,7 +245,7 @@ bool WriteSettings() {
     line("'-=- End -=-");
 
     // Written beside the old file and renamed over it when complete.
-    const std::string target = NativePath(App.SettingsFile);
+    const std::string target = App.SettingsFile;
     const std::string temp = target + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;

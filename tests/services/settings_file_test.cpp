@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace testsupport;
 
@@ -271,11 +274,22 @@ TEST_F(SettingsFileTest, MaximisedWindowWritesNoRectangle) {
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     WriteAll(App.SettingsFile, "ZoomLevl=5\r\n");
-    const std::string dir = App.SettingsFile;
-    App.SettingsFile = MakeTempDir() + "/no such folder/OrvantelleLet.cfg";
-    EXPECT_FALSE(WriteSettings());
-    App.SettingsFile = dir;
+    // The write into the real target's folder fails after 64 bytes (a file
+    // size limit stops even a privileged user, as a full disk would).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteSettings();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(ReadAll(App.SettingsFile), "ZoomLevl=5\r\n");
+    // With room again the same call replaces it.
+    EXPECT_TRUE(WriteSettings());
+    EXPECT_NE(ReadAll(App.SettingsFile), "ZoomLevl=5\r\n");
 }
 
 TEST(SettingsHelpers, YesNoAndNewlines) {

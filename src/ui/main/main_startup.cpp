@@ -58,6 +58,12 @@ int FindFace(const QComboBox* list, const std::string& face) {
     return list->findText(ToQString(face), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
+// Only the box of the design's alignment shows.
+void ShowAlignedTextBox(MainWindow& window) {
+    Engine.TextAlignment = static_cast<int16_t>(ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2));
+    for (int i = 0; i < 3; ++i) window.Tx[i]->setVisible(i == Engine.TextAlignment);
+}
+
 // Waits until the timer has served every request.
 void WaitForEmptyQueue(const QTimer* timer) {
     while (Engine.RequestCount != 0 && timer->isActive() && !App.Exiting && Pump.TickDepth == 0) {
@@ -88,7 +94,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { ProgressTick(stage, text); };
 
     // The folders.
-    App.AppFolder = options.AppFolder.empty() ? FromQString(QCoreApplication::applicationDirPath())
+    App.AppFolder = options.AppFolder.empty() ? PathFromQString(QCoreApplication::applicationDirPath())
                                               : options.AppFolder;
     if (App.AppFolder.size() > 1 && App.AppFolder.back() == '/') App.AppFolder.pop_back();
     const bool portable = FileExists(WithBackslash(App.AppFolder) + "OrvantelleLet.$$$");
@@ -295,6 +301,9 @@ void MainWindow::Form_Activate() {
     }
     WaitForEmptyQueue(Tim);
     App.MainReady = true;
+    // Typing goes into the design at once, not into the font list.
+    ShowAlignedTextBox(*this);
+    PointAtControl(Tx[Engine.TextAlignment], -1, -1);
     if (Settings.AutoCheck) {
         Main.SilentUpdateCheck = true;
         RunUpdateCommand();
@@ -447,5 +456,8 @@ void MainWindow::NewProject() {
     TextBox* box = Tx[Engine.TextAlignment];
     box->SetText("");
     RequestRegenerate(false, 0);
+    // The centred box shows now, whatever the old alignment was, so that the
+    // focus can go to it.
+    ShowAlignedTextBox(*this);
     PointAtControl(box, -1, -1);
 }

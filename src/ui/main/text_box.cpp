@@ -1,5 +1,8 @@
 #include "ui/main/text_box.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
@@ -10,6 +13,7 @@
 TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
+    setTabChangesFocus(true);
     Qt::Alignment a = Qt::AlignLeft;
     if (alignment == 1) a = Qt::AlignHCenter;
     if (alignment == 2) a = Qt::AlignRight;
@@ -37,9 +41,47 @@ void TextBox::SetSelStart(int position) {
     setTextCursor(c);
 }
 
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (!event->text().isEmpty() && !FitsCodePage(event->text())) {
+        event->accept();  // refused: the design text cannot hold it
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty() && !FitsCodePage(event->commitString())) {
+        QInputMethodEvent kept(event->preeditString(), event->attributes());
+        kept.setCommitString(CodePageCharacters(event->commitString()), event->replacementStart(),
+                             event->replacementLength());
+        QTextEdit::inputMethodEvent(&kept);
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText()) {
+        insertPlainText(CodePageCharacters(source->text()));
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
 void TextBox::OnTextChanged() {
     const QString now = toPlainText();
     if (now == shown_) return;       // formatting or a rewrite to the same text
+    if (!FitsCodePage(now)) {
+        // Whatever way it came in, a character the design cannot hold goes
+        // again, the caret where it was.
+        const int caret = textCursor().position() - static_cast<int>(now.size() - shown_.size());
+        const QSignalBlocker quiet(this);
+        setPlainText(shown_);
+        QTextCursor c = textCursor();
+        c.setPosition(std::clamp(caret, 0, static_cast<int>(shown_.size())));
+        setTextCursor(c);
+        return;
+    }
     shown_ = now;
     emit Change();
 }
