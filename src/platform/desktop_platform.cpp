@@ -197,6 +197,25 @@ std::string QtNameFilter(const std::string& description, const std::string& patt
     return description + " (" + spaced + ")";
 }
 
+namespace {
+// A save dialog that gives a name typed without extension the extension of
+// the filter chosen when it is accepted, before it asks whether an existing
+// file may be replaced: the question covers the name really written.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QStringList Filters, Suffixes;
+
+    void accept() override {
+        if (acceptMode() == QFileDialog::AcceptSave) {
+            const qsizetype k = Filters.indexOf(selectedNameFilter());
+            setDefaultSuffix(k >= 0 ? Suffixes[k] : QString());
+        }
+        QFileDialog::accept();
+    }
+};
+}  // namespace
+
 std::string DefaultSuffixOf(const std::string& patterns) {
     const std::string first = patterns.substr(0, patterns.find(';'));
     if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return {};
@@ -205,7 +224,7 @@ std::string DefaultSuffixOf(const std::string& patterns) {
 }
 
 std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request, int& chosenFilter) {
-    QFileDialog dialog(owner, ToQString(request.Title), PathToQString(request.InitialFolder));
+    FileDialog dialog(owner, ToQString(request.Title), PathToQString(request.InitialFolder));
     dialog.setObjectName("OrvFileDialog");
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.Save) {
@@ -225,15 +244,8 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
         dialog.setNameFilters(filters);
         const int i = request.FilterIndex >= 1 && request.FilterIndex <= filters.size() ? request.FilterIndex : 1;
         dialog.selectNameFilter(filters[i - 1]);
-        if (request.Save) {
-            // A name typed without extension gets the filter's, before the
-            // dialog asks whether an existing file may be replaced.
-            dialog.setDefaultSuffix(suffixes[i - 1]);
-            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, suffixes](const QString& f) {
-                const qsizetype k = filters.indexOf(f);
-                dialog.setDefaultSuffix(k >= 0 ? suffixes[k] : QString());
-            });
-        }
+        dialog.Filters = filters;
+        dialog.Suffixes = suffixes;
     }
     if (!request.FileName.empty()) dialog.selectFile(PathToQString(request.FileName));
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -170,6 +172,76 @@ TEST_F(DialogTest, SaveReturnsTheChosenNameOnly) {
     ASSERT_EQ(SystemServices.SelectedFileCount, 1);
     EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/short.ovn");
     EXPECT_EQ(SystemServices.DialogFilterIndex, 1);
+}
+
+// Answers the dialog's own question (does an existing file go?) with button,
+// counting the questions in asked.
+void AnswerReplaceQuestion(QMessageBox::StandardButton button, int* asked) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, button, asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        ++*asked;
+        box->button(button)->click();
+    });
+    poll->start(10);
+}
+
+// Types name into the dialog and accepts it at once: nothing the dialog does
+// on its own (the folder's listing arriving) can come in between.
+void TypeAndAccept(const QString& name, int filterIndex = 1) {
+    WithDialog([name, filterIndex](QFileDialog* d) {
+        d->selectNameFilter(d->nameFilters()[filterIndex - 1]);
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+        QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+        if (d->isVisible()) d->reject();  // the replace question was answered No
+    });
+}
+
+TEST_F(DialogTest, SaveGivesATypedNameTheFiltersExtensionBeforeAskingToReplace) {
+    int32_t maxFiles = 4;
+    int asked = 0;
+    // "a" means "a.ovn", which exists: the dialog asks; No keeps the dialog open.
+    AnswerReplaceQuestion(QMessageBox::No, &asked);
+    TypeAndAccept("a");
+    SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(SystemServices.SelectedFileCount, 0);
+
+    AnswerReplaceQuestion(QMessageBox::Yes, &asked);
+    TypeAndAccept("a");
+    SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save");
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(SystemServices.SelectedFileCount, 1);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/a.ovn");
+
+    // The second filter's first pattern; a new name asks nothing.
+    TypeAndAccept("font", 2);
+    SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/font.ttf");
+    EXPECT_EQ(SystemServices.DialogFilterIndex, 2);
+}
+
+TEST_F(DialogTest, NamesInAnyScriptComeBackAsTheFileSystemsBytes) {
+    const std::string folder = dir + "/\xD0\x94\xD0\xB8\xD0\xB7\xD0\xB0\xD0\xB9\xD0\xBD";  // "Дизайн"
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteAll(folder + "/\xCE\xA9.ovn", "x");  // "Ω.ovn"
+    TypeAndAccept(QString::fromUtf8("\xCE\xA9.ovn"));
+    int32_t maxFiles = 4;
+    EXPECT_EQ(OpenFilesDialog(nullptr, folder, false, filter, 1, maxFiles, "", true, "Open"), folder);
+    ASSERT_EQ(SystemServices.SelectedFileCount, 1);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], folder + "/\xCE\xA9.ovn");
+}
+
+TEST(DefaultSuffixOf, FirstPatternsExtension) {
+    EXPECT_EQ(DefaultSuffixOf("*.ovn"), "ovn");
+    EXPECT_EQ(DefaultSuffixOf("*.ttf;*.otf"), "ttf");
+    EXPECT_EQ(DefaultSuffixOf("*"), "");
+    EXPECT_EQ(DefaultSuffixOf("*.*"), "");
+    EXPECT_EQ(DefaultSuffixOf(""), "");
 }
 
 TEST(QtNameFilter, Forms) {

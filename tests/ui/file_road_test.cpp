@@ -15,22 +15,6 @@
 
 namespace {
 
-// Answers the next file dialog with path (the filter given by filterIndex).
-void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
-        const QStringList filters = dialog->nameFilters();
-        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
-        dialog->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
-    poll->start(20);
-}
-
 // Generates the design text as the main window's worker does, without drawing.
 void Generate(bool keep) {
     Surface* none = nullptr;

@@ -5,6 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QThread>
+#include <chrono>
+#include <functional>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
@@ -34,6 +42,72 @@ inline void AnswerMessageBox(int button) {
         QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
     });
     poll->start(20);
+}
+
+// Answers the next file dialog with path (the filter given by filterIndex):
+// types it and accepts at once, so nothing the dialog does on its own (its
+// folder listing arriving, its proposed name) can come in between.
+inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
+        poll->stop();
+        poll->deleteLater();
+        const QStringList filters = dialog->nameFilters();
+        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        // Still open: its replace question was answered No; the user cancels.
+        if (dialog->isVisible()) dialog->reject();
+    });
+    poll->start(20);
+}
+
+// Cancels the next file dialog.
+inline void CancelFileDialog() {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
+        poll->stop();
+        poll->deleteLater();
+        dialog->reject();
+    });
+    poll->start(20);
+}
+
+// Answers the file dialog's own question whether an existing file may be
+// replaced; counts the questions in asked.
+inline void AnswerReplaceQuestion(QMessageBox::StandardButton button, int* asked) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, button, asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        ++*asked;
+        box->button(button)->click();
+    });
+    poll->start(10);
+}
+
+inline void PumpUntil(const std::function<bool()>& done, int maxMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+// Types text as key presses into widget.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 inline void ResetProgramState() {
