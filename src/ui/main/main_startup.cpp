@@ -128,8 +128,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Settings.DesignHeight = height() * App.TwipsPerPixelY;
     int32_t work[4];
     GetWorkAreaTwips(work);
-    Settings.WindowLeft = work[0] + static_cast<int32_t>(std::nearbyint((work[2] - work[0] - Settings.DesignWidth) / 2.0));
-    Settings.WindowTop = work[1] + static_cast<int32_t>(std::nearbyint((work[3] - work[1] - Settings.DesignHeight) / 2.0));
+    CentredPlacement(work, Settings.DesignWidth, Settings.DesignHeight, Settings.WindowLeft, Settings.WindowTop);
     Settings.WindowWidth = Settings.DesignWidth;
     Settings.WindowHeight = Settings.DesignHeight;
 

@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
@@ -10,10 +11,21 @@
 #include "platform/qt_text.h"
 #include "services/core_helpers.h"
 
+namespace {
+// The viewport keeps clear of the frame where the corners round it off.
+constexpr int FrameMargin = 4;
+// The corners' radius, as the window rounds them.
+constexpr double FrameRadius = 10;
+}  // namespace
+
 TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
     setTabChangesFocus(true);
+    // The frame is our own, drawn inside the rounded corners; the style's
+    // square one would be cut into four lines by them.
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(FrameMargin, FrameMargin, FrameMargin, FrameMargin);
     Qt::Alignment a = Qt::AlignLeft;
     if (alignment == 1) a = Qt::AlignHCenter;
     if (alignment == 2) a = Qt::AlignRight;
@@ -39,6 +51,20 @@ void TextBox::SetSelStart(int position) {
     QTextCursor c = textCursor();
     c.setPosition(CrLfPositionToLf(shown, position));
     setTextCursor(c);
+}
+
+bool TextBox::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Text), 1));
+        p.setBrush(Qt::NoBrush);
+        const double inset = 1.5;
+        p.drawRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), FrameRadius - inset,
+                          FrameRadius - inset);
+    }
+    return handled;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

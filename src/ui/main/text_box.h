@@ -3,7 +3,8 @@
 // (Windows-1252), the widget shows LF. Its change signal comes only when the
 // text really changed, and selection positions count CR LF as two characters.
 // A character Windows-1252 cannot hold is refused: it never appears in the box.
-// Tab moves the focus, as in a dialog.
+// Tab moves the focus, as in a dialog. Its frame is drawn whole inside the
+// rounded corners the window gives it, in the text colour.
 #include <QTextEdit>
 #include <string>
 
@@ -22,6 +23,7 @@ signals:
     void Change();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
