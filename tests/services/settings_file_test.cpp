@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -290,6 +291,28 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     // With room again the same call replaces it.
     EXPECT_TRUE(WriteSettings());
     EXPECT_NE(ReadAll(App.SettingsFile), "ZoomLevl=5\r\n");
+}
+
+TEST_F(SettingsFileTest, PathsInAnyScriptRoundTripAsTheirBytes) {
+    const std::string home = "/home/\xD0\x94\xD0\xB8\xD0\xB7\xD0\xB0\xD0\xB9\xD0\xBD";  // "Дизайн"
+    // The settings file itself in a folder of that name.
+    const std::string dir = MakeTempDir() + "/\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1";  // "Ωμέγα"
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    App.SettingsFile = dir + "/OrvantelleLet.cfg";
+    Settings.ExportFolder = home + "/exports";
+    Settings.ProjectFolder = home + "/\xCE\xA9";
+    Settings.FontFolder = home + "/Caf\xC3\xA9";
+    Settings.ProjectFile = home + "/\xCE\xA9/a.ovn";
+    Settings.ExportFile = home + "/exports/a.dst";
+    ASSERT_TRUE(WriteSettings());
+    const std::string file = ReadAll(App.SettingsFile);
+    EXPECT_NE(file.find("\"" + home + "/\xCE\xA9\""), std::string::npos);  // the bytes, not "?"
+    const SettingsState written = Settings;
+    Settings = {};
+    ReadSettings();
+    EXPECT_EQ(Settings.ExportFolder, written.ExportFolder);
+    EXPECT_EQ(Settings.ProjectFolder, written.ProjectFolder);
+    EXPECT_EQ(Settings.FontFolder, written.FontFolder);
 }
 
 TEST(SettingsHelpers, YesNoAndNewlines) {

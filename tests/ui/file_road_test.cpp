@@ -1,12 +1,15 @@
 // The File commands on the main window: save, New, open again, export.
 #include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 
 #include "engine/generator.h"
 #include "engine/project_file.h"
 #include "export/machine_stitches.h"
+#include "services/core_helpers.h"
+#include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
@@ -143,13 +146,37 @@ TEST_F(FileRoad, FailedSaveKeepsTheOldFileAndTheDesignModified) {
 
 TEST_F(FileRoad, NoQuestionForTheWelcomeTextOrAnUnchangedDesign) {
     MainWindow& w = Load();
+    // Counts the questions, answering each with No.
+    int questions = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&questions] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "Warning") return;
+        auto* no = box->findChild<QPushButton*>("cBtn1");
+        if (!no || !no->isVisible()) return;
+        ++questions;
+        no->click();
+    });
+    probe.start(10);
+
     Engine.DesignText = "";
     App.Modified = true;
     EXPECT_TRUE(SaveChangesPrompt(w, -1));
     EXPECT_FALSE(App.Modified);  // the prompt alone clears it
+    // The welcome text, with its line breaks as the boxes hold them, and
+    // with blanks around it.
+    Engine.DesignText = " " + ReplaceAll("\n", "\r\n", Translate(0x0FFE)) + "\r\n";
+    ASSERT_NE(CleanText(Engine.DesignText).find("\r\n"), std::string::npos);
+    App.Modified = true;
+    EXPECT_TRUE(SaveChangesPrompt(w, 0));
     Engine.DesignText = "Something";
     App.Modified = false;
     EXPECT_TRUE(SaveChangesPrompt(w, 0));
+    EXPECT_EQ(questions, 0);
+    // The probe sees a question when there is one.
+    App.Modified = true;
+    EXPECT_TRUE(SaveChangesPrompt(w, 0));
+    EXPECT_EQ(questions, 1);
 }
 
 TEST_F(FileRoad, ThumbnailMenuSetsTheOption) {

@@ -20,6 +20,7 @@
 #include "engine/thread_palette.h"
 #include "export/machine_stitches.h"
 #include "platform/event_pump.h"
+#include "platform/font_list.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
@@ -219,9 +220,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     ReadContentList(true, "O", true, true);
 
     Fnt->clear();
-    QStringList faces = QFontDatabase::families();
-    faces.sort(Qt::CaseInsensitive);
-    Fnt->addItems(faces);
+    Fnt->addItems(LetteringFamilies());
     int pick = Fnt->findText(QStringLiteral("Adorable"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (pick < 0) pick = Fnt->findText(QStringLiteral("Arial"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (pick < 0) pick = ArialStandInIndex(Fnt);
