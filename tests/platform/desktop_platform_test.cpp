@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,22 @@ TEST(Wave, PlayingReturnsAndMissingFilesAreSilent) {
     PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet1.wav", true);  // silent when there is no device
     PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet3.wav", false);
     EXPECT_LT(t.elapsed(), 2000);
+}
+
+TEST(PlayWaveFile, AMissingSoundDeviceIsSilentOnTheConsole) {
+    // Whatever the machine has, nothing reaches the error output.
+    std::fflush(stderr);
+    const std::string log = MakeTempDir() + "/stderr.txt";
+    const int saved = ::dup(2);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    for (int i = 0; i < 3; ++i) PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet1.wav", false);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(ReadAll(log), "");
 }
 
 // Runs action on the file dialog once it is shown.

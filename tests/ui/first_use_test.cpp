@@ -232,3 +232,30 @@ TEST_F(FirstUse, CancellingTheSaveAsOfTheSaveQuestionKeepsTheDesign) {
     w.m_Fil_Click(0);
     EXPECT_EQ(Engine.DesignText, "");
 }
+
+TEST_F(FirstUse, AFreshHomeWithoutDocumentsGetsItsFoldersWhenTheyAreNeeded) {
+    MainWindow& w = WithDesign("Fresh");
+    const std::string documents = home_ + "/Documents/Orvantelle Dezozudud";
+    ASSERT_FALSE(fs::exists(home_ + "/Documents"));
+    EXPECT_EQ(App.DocumentsFolder, documents);
+    EXPECT_EQ(Settings.ProjectFolder, documents);
+    EXPECT_EQ(Settings.ExportFolder, documents);
+    EXPECT_EQ(Settings.FontFolder, documents);
+    // The open dialog starts there, made with its parent.
+    std::string shownIn;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &shownIn] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        shownIn = dialog->directory().absolutePath().toStdString();
+        dialog->reject();
+    });
+    poll->start(20);
+    OpenProjectCommand(w);
+    EXPECT_EQ(shownIn, documents);
+    AnswerFileDialog(documents + "/fresh");
+    EXPECT_TRUE(SaveProjectCommand(w, true));
+    EXPECT_TRUE(fs::exists(documents + "/fresh.ovn"));
+}

@@ -257,6 +257,8 @@ bool SaveChangesPrompt(MainWindow& window, int index) {
 }
 
 void OpenProjectCommand(MainWindow& window) {
+    // The dialog opens in the project folder, even on a fresh account.
+    if (!FolderExists(Settings.ProjectFolder)) MakeFolder(WithBackslash(Settings.ProjectFolder));
     int32_t maxFiles = 4;
     OpenFilesDialog(&window, Settings.ProjectFolder, false, BuildFileFilter(0), 1, maxFiles, "", true,
                     Translate(0x010A));
