@@ -1,3 +1,4 @@
+#include "common/replace_question.h"
 #include "common/test_support.h"
 #include "platform/desktop_platform.h"
 #include "services/app_globals.h"
@@ -189,21 +190,6 @@ TEST_F(DialogTest, SaveReturnsTheChosenNameOnly) {
     ASSERT_EQ(SystemServices.SelectedFileCount, 1);
     EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/short.ovn");
     EXPECT_EQ(SystemServices.DialogFilterIndex, 1);
-}
-
-// Answers the dialog's own question (does an existing file go?) with button,
-// counting the questions in asked.
-void AnswerReplaceQuestion(QMessageBox::StandardButton button, int* asked) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button, asked] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
-        ++*asked;
-        box->button(button)->click();
-    });
-    poll->start(10);
 }
 
 // Types name into the dialog and accepts it at once: nothing the dialog does

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "common/replace_question.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "platform/event_pump.h"
@@ -75,21 +76,6 @@ inline void CancelFileDialog() {
         dialog->reject();
     });
     poll->start(20);
-}
-
-// Answers the file dialog's own question whether an existing file may be
-// replaced; counts the questions in asked.
-inline void AnswerReplaceQuestion(QMessageBox::StandardButton button, int* asked) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button, asked] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
-        ++*asked;
-        box->button(button)->click();
-    });
-    poll->start(10);
 }
 
 inline void PumpUntil(const std::function<bool()>& done, int maxMs) {
