@@ -93,6 +93,10 @@ TEST_F(EditTest, SelectionEntriesApplyTheirRuleWithoutRegenerating) {
     EXPECT_TRUE(App.Modified);
     EXPECT_EQ(sounds_, 1);
     EXPECT_EQ(Engine.RequestCount, 0);
+    // the rules read the selection they find: the frames go off without clearing it
+    Select({-1, 1, 2});
+    w.m_Sel[2]->trigger();
+    EXPECT_EQ(SelectedRecords(), (std::vector<int>{-1, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     // the selection guide follows the new selection
     Settings.AxesShown = true;
     w.m_Sel[0]->trigger();
