@@ -368,3 +368,23 @@ TEST_F(EditTest, AddObjectResultsWithoutAGlyphOnlyRegenerate) {
     }
     EXPECT_FALSE(App.Modified);
 }
+
+TEST_F(EditTest, AFontChosenWhileTheWaitStopsIsRefusedAndTheListShowsTheFontInUse) {
+    MainWindow& w = Ready();
+    ASSERT_GT(w.Fnt->count(), 1);
+    const int inUse = w.Fnt->currentIndex();
+    const std::string font = Engine.FontName;
+    Main.WaitStop = true;
+    w.Fnt->setCurrentIndex(inUse == 0 ? 1 : 0);
+    Main.WaitStop = false;
+    EXPECT_EQ(w.Fnt->currentIndex(), inUse);
+    EXPECT_EQ(Engine.FontName, font);
+    EXPECT_EQ(refusals_, 1);
+    EXPECT_EQ(Engine.RequestCount, 0);
+    // a preview click while the wait animation runs is refused the same way
+    Main.WaitOn = true;
+    MouseDown(w.Prv->View(), PixelOf(1), Qt::LeftButton);
+    Main.WaitOn = false;
+    EXPECT_EQ(refusals_, 2);
+    EXPECT_TRUE(SelectedRecords().empty());
+}

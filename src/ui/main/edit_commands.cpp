@@ -452,9 +452,13 @@ void MainWindow::m_Prp_Click(int index) {
     RequestRegenerate(true, 0);
 }
 
+void SignalRefusal() {
+    if (EditCommands.RefusalSignal) EditCommands.RefusalSignal();
+}
+
 bool MainWindow::RefuseEditInput() {
     if (Engine.RequestCount == 0 && !Main.WaitStop) return false;
-    if (EditCommands.RefusalSignal) EditCommands.RefusalSignal();
+    SignalRefusal();
     return true;
 }
 
@@ -524,7 +528,10 @@ void MainWindow::Form_KeyDown(int keyCode, int) {
 }
 
 void MainWindow::Prv_MouseDown(int button, int, float x, float y) {
-    if (Main.WaitOn || Main.WaitStop || App.NeedleSimRunning) return;
+    if (Main.WaitOn || Main.WaitStop || App.NeedleSimRunning) {
+        if (button == 1 || button == 2) SignalRefusal();
+        return;
+    }
     if (button == 1) {
         HitTestObject(*Prv, x, y, true);
         UpdateSelectionGuide(*Prv);

@@ -26,6 +26,8 @@ struct EditCommandsState {
     std::function<void()> RefusalSignal;
 };
 extern EditCommandsState EditCommands;
+// A press refused while work waits is not lost without a word: the user hears it.
+void SignalRefusal();
 
 // The selection rules of the Edit menu, Index 0-2, 4-9 and 11-15: the records
 // visited and changed, NextWordPos and NextItemIndex kept. Other indexes change nothing.
