@@ -388,3 +388,20 @@ TEST_F(EditTest, AFontChosenWhileTheWaitStopsIsRefusedAndTheListShowsTheFontInUs
     EXPECT_EQ(refusals_, 2);
     EXPECT_TRUE(SelectedRecords().empty());
 }
+
+TEST_F(EditTest, TheEditMenuKeysReachTheMenuWhileATextBoxHasTheFocus) {
+    MainWindow& w = Ready();
+    QWidget* box = w.Tx[Engine.TextAlignment];
+    auto overridden = [box](Qt::Key key) {
+        QKeyEvent e(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        e.ignore();
+        QApplication::sendEvent(box, &e);
+        return e.isAccepted();
+    };
+    // select all, deselect all and revert selection go to the menu
+    EXPECT_FALSE(overridden(Qt::Key_A));
+    EXPECT_FALSE(overridden(Qt::Key_D));
+    EXPECT_FALSE(overridden(Qt::Key_R));
+    // the box keeps its own text keys
+    EXPECT_TRUE(overridden(Qt::Key_C));
+}

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "services/system_services.h"
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
+#include "ui/main/text_box.h"
 
 AddObjResultState AddObjResults;
 EditCommandsState EditCommands;
@@ -357,6 +359,19 @@ protected:
             if (event->type() == QEvent::FocusOut) window_->Col_LostFocus(i);
             return false;
         }
+        // The Edit menu's keys (Ctrl+A, Ctrl+D, Ctrl+R) select letters even while
+        // a text box has the focus; the box would take them as its own text keys.
+        if (event->type() == QEvent::ShortcutOverride && IsTextBox(watched)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const auto& [index, action] : window_->m_Sel) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+            return false;
+        }
         if (event->type() == QEvent::KeyPress && (watched == window_->Fnt || watched == static_cast<QObject*>(window_->Fnt->view()))) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
@@ -369,6 +384,11 @@ protected:
     }
 
 private:
+    bool IsTextBox(QObject* o) const {
+        for (QObject* t : window_->Tx)
+            if (o == t) return true;
+        return false;
+    }
     MainWindow* window_;
 };
 
@@ -426,6 +446,7 @@ void MainWindow::ConnectEditCommands() {
         connect(view, &SurfaceView::MouseDown, this,
                 [this, i](int button, int shift, float x, float y) { Col_MouseDown(i, button, shift, x, y); });
     }
+    for (QObject* t : Tx) t->installEventFilter(filter);
     Fnt->installEventFilter(filter);
     Fnt->view()->installEventFilter(filter);
     connect(Prv->View(), &SurfaceView::MouseDown, this,
