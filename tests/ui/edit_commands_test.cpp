@@ -86,7 +86,6 @@ TEST_F(EditTest, SelectionEntriesApplyTheirRuleWithoutRegenerating) {
         EXPECT_TRUE(w.m_Sel[i]->isEnabled()) << i;
         EXPECT_TRUE(w.m_Sel[i]->property("built").toBool()) << i;
     }
-    for (int i : {52, 53, 54, 55, 61}) EXPECT_FALSE(w.m_Sel[i]->isEnabled()) << i;  // the dialogs are not here yet
     w.m_Sel[5]->trigger();
     // AbC.De / Fg_Hi: records 1 a, 2 b, 3 c, 4 blank, 5 d, 6 e, 7 f, 8 g, 9 blank, 10 h, 11 i
     EXPECT_EQ(SelectedRecords(), (std::vector<int>{1, 3, 5, 7, 9, 10}));
@@ -154,6 +153,14 @@ TEST_F(EditTest, EditButtonsAreRefusedAudiblyWhileARequestWaits) {
     w.Btn[1]->click();
     Main.WaitStop = false;
     EXPECT_EQ(refusals_, 3);
+    // and so does a generation that runs outside the queue
+    Select({1});
+    Engine.Generating = true;
+    w.Mv[20]->click();
+    w.Mv[4]->click();
+    Engine.Generating = false;
+    EXPECT_EQ(refusals_, 5);
+    EXPECT_EQ(Engine.Glyphs[1].OffsetX, 10);
     EXPECT_EQ(Engine.RequestCount, 0);
 }
 

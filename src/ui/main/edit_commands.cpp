@@ -478,7 +478,9 @@ void SignalRefusal() {
 }
 
 bool MainWindow::RefuseEditInput() {
-    if (Engine.RequestCount == 0 && !Main.WaitStop) return false;
+    // A generation running outside the queue (the slow redraw pumps input) reads
+    // the records the buttons would change or delete.
+    if (Engine.RequestCount == 0 && !Main.WaitStop && !Engine.Generating) return false;
     SignalRefusal();
     return true;
 }
