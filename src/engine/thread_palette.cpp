@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/design_model.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"

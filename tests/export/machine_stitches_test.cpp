@@ -1,3 +1,4 @@
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "hand_lists.h"
 
