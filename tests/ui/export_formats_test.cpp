@@ -38,6 +38,28 @@ void AnswerFileDialog(const std::string& path, int filterIndex) {
     poll->start(20);
 }
 
+// Closes every message box that shows while it lives, counting them, so that
+// a failed export is seen as a failure instead of waiting for a click.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box->objectName() != "Warning") return;
+            auto* b = box->findChild<QPushButton*>("cBtn0");
+            if (!b || !b->isVisible() || box->property("counted").toBool()) return;
+            box->setProperty("counted", true);
+            ++Shown;
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        });
+        poll_.start(20);
+    }
+    int Shown = 0;
+
+private:
+    QTimer poll_;
+};
+
 struct Format {
     int16_t Index;  // ExportFormat and filter index
     const char* Ext;
@@ -204,6 +226,8 @@ protected:
 
 TEST_F(ExportFormatsTest, EachFilterOfTheDialogWritesItsFormatWithCompanionsAndPicture) {
     MainWindow& w = Load();
+    w.Tim->stop();  // the wait animation then ends at once instead of running its frames
+    MessageBoxWatch boxes;
     ThreeColourHello();
     Settings.EmbedThumbnail = 1;
     Settings.ExportFolder = folder;
@@ -243,10 +267,13 @@ TEST_F(ExportFormatsTest, EachFilterOfTheDialogWritesItsFormatWithCompanionsAndP
         EXPECT_EQ(files, 2 + f.Companions.size());
         EXPECT_EQ(Export.MachineStitchCount, 0);  // the list is emptied after the export
     }
+    EXPECT_EQ(boxes.Shown, 0) << "an export reported a failure";
 }
 
 TEST_F(ExportFormatsTest, EveryFormatReadsBackAsTheDesign) {
     MainWindow& w = Load();
+    w.Tim->stop();  // the wait animation then ends at once instead of running its frames
+    MessageBoxWatch boxes;
     ThreeColourHello();
     // The top of the lettering, in mm north of the origin, and its bottom.
     const double k = App.TwipsPerPixelX * static_cast<double>(Engine.LetterHeight) * 254 / 1440 * 0.1;
@@ -265,6 +292,7 @@ TEST_F(ExportFormatsTest, EveryFormatReadsBackAsTheDesign) {
         Settings.EmbedThumbnail = 0;
         Settings.ExportFile = folder + "/Hello." + f.Ext;
         ExportCommand(w, false);
+        EXPECT_EQ(boxes.Shown, 0) << "the export reported a failure";
         const std::string bytes = testsupport::ReadAll(Settings.ExportFile);
         const Decoded file = f.Decode(bytes);
         EXPECT_EQ(file.Error, "");
