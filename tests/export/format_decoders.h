@@ -45,6 +45,13 @@ inline int16_t S16(const std::string& b, size_t at) {
     return static_cast<int16_t>(U8(b, at) | (U8(b, at + 1) << 8));
 }
 
+// False, with the error noted, when the file cannot hold a header of n bytes.
+inline bool HasHeader(Decoded& out, const std::string& b, size_t n) {
+    if (b.size() >= n) return true;
+    out.Error = "shorter than the header";
+    return false;
+}
+
 // A stream of relative moves in 0.1 mm, +y north.
 struct Pen {
     Decoded& out;
@@ -64,10 +71,7 @@ struct Pen {
 // and 6 together a colour change; 00 00 F3 ends the design.
 inline Decoded DecodeDst(const std::string& b) {
     Decoded out;
-    if (b.size() < 512) {
-        out.Error = "shorter than the header";
-        return out;
-    }
+    if (!detail::HasHeader(out, b, 512)) return out;
     const std::string header = b.substr(0, 512);
     for (size_t at = 0; at < header.size();) {
         const size_t cr = header.find('\r', at);
@@ -140,10 +144,7 @@ inline Decoded DecodeExp(const std::string& b) {
 // 97 and 9B 9C (colour change) open a run of jumps that 99 closes, 88 ends.
 inline Decoded DecodeKsm(const std::string& b) {
     Decoded out;
-    if (b.size() < 512) {
-        out.Error = "shorter than the header";
-        return out;
-    }
+    if (!detail::HasHeader(out, b, 512)) return out;
     detail::Pen pen{out};
     bool jumps = false;
     for (size_t at = 512; at + 3 <= b.size(); at += 3) {
@@ -209,10 +210,7 @@ inline Decoded Decode10o(const std::string& b) {
 // bytes: 80 01 x y colour change, 80 02 x y jump, 80 10 the end.
 inline Decoded DecodeJef(const std::string& b) {
     Decoded out;
-    if (b.size() < 116) {
-        out.Error = "shorter than the header";
-        return out;
-    }
+    if (!detail::HasHeader(out, b, 116)) return out;
     const int32_t data = detail::S32(b, 0);
     const int32_t colours = detail::S32(b, 24);
     out.Fields["colours"] = std::to_string(colours);
@@ -268,13 +266,10 @@ inline Decoded DecodeJef(const std::string& b) {
 // colours (four bytes each: red, green, blue, 0), the number of records, then
 // nine-byte records of absolute positions in 1/6 mm: a fraction byte and a
 // 24-bit x, a fraction byte and a 24-bit y (+y north), a flag byte: 01 a
-// colour record (x names the slot), 04 a jump, 00 a stitch.
+// colour record (the next thread), 04 a jump, 00 a stitch.
 inline Decoded DecodePcs(const std::string& b) {
     Decoded out;
-    if (b.size() < 4) {
-        out.Error = "shorter than the header";
-        return out;
-    }
+    if (!detail::HasHeader(out, b, 4)) return out;
     const int slotCount = detail::S16(b, 2);
     const size_t countAt = 4 + 4 * static_cast<size_t>(slotCount);
     if (slotCount < 0 || countAt + 2 > b.size()) {

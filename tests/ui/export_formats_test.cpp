@@ -14,29 +14,13 @@
 #include "export/machine_stitches.h"
 #include "services/settings_file.h"
 #include "ui/main/file_commands.h"
-#include "ui/main_fixture.h"
+#include "ui/file_command_fixture.h"
 
 using decoders::Decoded;
 using decoders::Event;
 using decoders::EventKind;
 
 namespace {
-
-// Answers the next file dialog with path, choosing the filterIndex-th filter.
-void AnswerFileDialog(const std::string& path, int filterIndex) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
-        const QStringList filters = dialog->nameFilters();
-        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
-        dialog->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
-    poll->start(20);
-}
 
 // Closes every message box that shows while it lives, counting them, so that
 // a failed export is seen as a failure instead of waiting for a click.
@@ -186,20 +170,8 @@ void ExpectSameSewing(const Sewing& file, const Sewing& list, double tolerance, 
     EXPECT_NEAR(file.MaxY - oy, list.MaxY, tolerance);
 }
 
-class ExportFormatsTest : public MainWindowTest {
+class ExportFormatsTest : public FileCommandTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        Settings = {};
-        Export = {};
-        Settings.SoundsOn = false;
-        folder = testsupport::MakeTempDir();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        Settings = {};
-        Export = {};
-    }
     // "Hello" in satin, H in the first thread, e in the second, llo in the third.
     void ThreeColourHello() {
         Engine.DesignText = "Hello";
@@ -219,7 +191,6 @@ protected:
         ASSERT_GT(Engine.StitchCount, 300);
         ASSERT_EQ(Engine.ColourSequence[0], 3);
     }
-    std::string folder;
 };
 
 }  // namespace
