@@ -1,6 +1,7 @@
 #pragma once
 // Janome JEF: a header with the offset of the stitch data, the colour count,
-// the design's extents and one Janome thread number per colour, then two-byte
+// the hoop, the design's extents, its distances to the edges of four hoops and
+// one Janome thread number per colour, then two-byte
 // relative moves of at most 127 tenths of a millimetre. The design's y grows
 // downwards while the machine takes +y as north, so y moves are written
 // negated; the extents keep the design's sense (left, top, right, bottom).
