@@ -14,7 +14,7 @@
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "ui/main/file_commands.h"
-#include "ui/main_fixture.h"
+#include "ui/file_command_fixture.h"
 
 namespace {
 
@@ -29,22 +29,7 @@ std::vector<DesignStitch> Regenerate() {
     return Engine.Stitches.Items();
 }
 
-class FileRoad : public MainWindowTest {
-protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        Settings = {};
-        Export = {};
-        Settings.SoundsOn = false;
-        folder = testsupport::MakeTempDir();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        Settings = {};
-        Export = {};
-    }
-    std::string folder;
-};
+class FileRoad : public FileCommandTest {};
 
 }  // namespace
 
