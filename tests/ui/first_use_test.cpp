@@ -9,7 +9,7 @@
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "ui/main/file_commands.h"
-#include "ui/main_fixture.h"
+#include "ui/file_command_fixture.h"
 
 namespace {
 
@@ -24,19 +24,8 @@ void Generate(bool keep) {
                    keep, 0x1006, none, none);
 }
 
-class FirstUse : public MainWindowTest {
+class FirstUse : public FileCommandTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        Settings = {};
-        Export = {};
-        folder = testsupport::MakeTempDir();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        Settings = {};
-        Export = {};
-    }
     // A window with a typed, generated and modified design.
     MainWindow& WithDesign(const std::string& text) {
         MainWindow& w = Load();
@@ -48,7 +37,6 @@ protected:
         App.Modified = true;
         return w;
     }
-    std::string folder;
 };
 
 }  // namespace

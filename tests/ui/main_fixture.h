@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
 #include <chrono>
@@ -41,39 +39,6 @@ inline void AnswerMessageBox(int button) {
         poll->stop();
         poll->deleteLater();
         QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-    });
-    poll->start(20);
-}
-
-// Answers the next file dialog with path (the filter given by filterIndex):
-// types it and accepts at once, so nothing the dialog does on its own (its
-// folder listing arriving, its proposed name) can come in between.
-inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
-        const QStringList filters = dialog->nameFilters();
-        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-        // Still open: its replace question was answered No; the user cancels.
-        if (dialog->isVisible()) dialog->reject();
-    });
-    poll->start(20);
-}
-
-// Cancels the next file dialog.
-inline void CancelFileDialog() {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
-        dialog->reject();
     });
     poll->start(20);
 }
