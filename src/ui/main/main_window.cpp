@@ -78,6 +78,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     BuildControls();
     BuildMenus();
+    ConnectEffectMenu();
     MainForm = this;
 }
 
