@@ -45,8 +45,9 @@ void PreparePreview(Surface& surface) {
     Surface* texture = Engine.TextureControl;
     if (!texture) {
         surface.SetBackColor(0);
-        surface.ClearPicture();
-        surface.Cls();
+        surface.ClearPicture();  // erases too
+        surface.CurrentX = 0;
+        surface.CurrentY = 0;
         greys[0] = 0x404040;
         greys[1] = 0x606060;
         greys[2] = 0x808080;
@@ -55,7 +56,8 @@ void PreparePreview(Surface& surface) {
     }
     surface.SetBackColor(0x2F2F2F);
     surface.ClearPicture();
-    surface.Cls();
+    surface.CurrentX = 0;
+    surface.CurrentY = 0;
     const int64_t tw = RoundWhole(texture->Width()) / App.TwipsPerPixelX;
     const int64_t th = RoundWhole(texture->Height()) / App.TwipsPerPixelY;
     const int64_t nx = static_cast<int64_t>(std::floor(surface.Width() / RoundWhole(texture->Width()))) + 1;
