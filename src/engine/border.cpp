@@ -161,7 +161,7 @@ std::vector<std::string> SplitShapeFields(const std::string& text) {
 }
 
 bool IsShapeFileName(const std::string& name) {
-    if (name.size() < 5 || name[0] != '_') return false;
+    if (name.size() < 6 || name[0] != '_') return false;
     if (LowerText(name.substr(name.size() - 4)) != ".txt") return false;
     for (char c : name)
         if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;

@@ -88,7 +88,7 @@ TEST(ShapeFields, CommasLineEndsQuotesAndBlanks) {
 TEST(ShapeFields, OnlyBareShapeFileNames) {
     for (const char* good : {"_Circle.txt", "_a.TXT", "_two words.txt"}) EXPECT_TRUE(IsShapeFileName(good)) << good;
     for (const char* bad : {"", "Circle.txt", "_Circle.dat", "../_x.txt", "/tmp/_x.txt", "_a/_b.txt", "_..txt",
-                            "C:_x.txt", "_a\\b.txt"})
+                            "C:_x.txt", "_a\\b.txt", "_.txt"})
         EXPECT_FALSE(IsShapeFileName(bad)) << bad;
 }
 
