@@ -155,3 +155,27 @@ TEST_F(EffectMenuTest, LevelsApplyAgainOnlyWhileTheirEffectIsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A border from the program's Shapes folder, and one that cannot be read.
+TEST_F(EffectMenuTest, OnlyABorderThatIsStitchedCountsAsAColour) {
+    MainWindow& w = Ready();
+    ASSERT_TRUE(w.Rpt->text().contains("1 colour,"));
+    Engine.ShapeFileName = "_MISSING.txt";
+    w.RequestRegenerate(true, 0);
+    Serve(w);
+    EXPECT_EQ(Engine.ShapeFileName, "");
+    EXPECT_TRUE(w.Rpt->text().contains("1 colour,")) << w.Rpt->text().toStdString();
+    EXPECT_EQ(Engine.ColourSequence[0], 1);  // the colour entries every export writes
+
+    Engine.ShapeFileName = "_circle.TXT";  // found whatever its letter case
+    w.RequestRegenerate(true, 0);
+    Serve(w);
+    EXPECT_EQ(Engine.ShapeFileName, "_circle.TXT");
+    EXPECT_GT(Engine.Glyphs[-1].PartCount[0], 0);
+    EXPECT_TRUE(w.Rpt->text().contains("2 colours,")) << w.Rpt->text().toStdString();
+    EXPECT_EQ(Engine.ColourSequence[0], 2);
+}
+
+}  // namespace
