@@ -486,6 +486,14 @@ void Surface::ClearPicture() {
     Erase();
 }
 
+void Surface::ClearAll(uint32_t backColour) {
+    backColour_ = TranslateColour(backColour);
+    picture_ = QImage();
+    Erase();
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
 void Surface::MakePersistent() {
     picture_ = image_;
     Changed();

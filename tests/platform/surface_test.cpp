@@ -156,6 +156,17 @@ TEST(Surface, PersistentPictureComesBackOnClsAndClearPictureDropsIt) {
     s.ClearPicture();
     EXPECT_FALSE(s.HasPicture());
     EXPECT_EQ(s.GetPixel(3, 3), 0x202020u);
+
+    // ClearAll: the three steps in one, from a drawing with a picture.
+    s.PSet(45, 45, 0xFFFFFF);
+    s.MakePersistent();
+    s.CurrentX = 90;
+    s.ClearAll(0x000080);
+    EXPECT_FALSE(s.HasPicture());
+    EXPECT_EQ(s.GetPixel(3, 3), 0x000080u);
+    EXPECT_FLOAT_EQ(s.CurrentX, 0);
+    s.Cls();
+    EXPECT_EQ(s.GetPixel(3, 3), 0x000080u);  // the back colour stays
 }
 
 TEST(Surface, BlockCopiesWithEachRasterOperation) {
