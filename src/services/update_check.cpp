@@ -21,6 +21,7 @@ namespace {
 constexpr int32_t MaxSetupBytes = 512 * 1024 * 1024;  // no setup of ours comes near it
 constexpr int64_t MaxCatalogueBytes = 4 * 1024 * 1024;
 constexpr int DigestLength = 32;
+constexpr int16_t UnknownSizeTextCode = 0x7349;
 
 // A text with a 2-byte length; a length beyond the catalogue's end is damage.
 std::string ReadText16(InputFile& in) {
@@ -125,7 +126,8 @@ std::string DownloadProgressText(int64_t received, double now, double& lastShown
     }
     if (now - lastShown <= 0.5) return "";
     lastShown = now;
-    return Translate(Update.DownloadTextCode, "", got, "", "");
+    // Blank arguments would leave their placeholders: a size not known has a line of its own.
+    return Translate(UnknownSizeTextCode, got);
 }
 
 bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress) {
