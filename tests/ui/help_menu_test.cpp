@@ -247,7 +247,7 @@ TEST_F(HelpMenuTest, ASecondUpdateDuringTheDownloadDoesNothing) {
         ++nested;
         w.m_Hlp_Click(2);  // e.g. the menu used while the progress line runs
     };
-    BoxAnswers answers({0, 0});
+    BoxAnswers answers(std::vector<int>(10, 0));  // spares: a nested run's messages must not hold the test
     w.m_Hlp_Click(2);
     EXPECT_GT(nested, 0);
     EXPECT_EQ(answers.Texts.size(), 2u);  // the offer and the digest notice, no second offer
