@@ -200,7 +200,8 @@ TEST_F(HelpMenuTest, ADesktopThatRefusesIsAFailureWithAMessage) {
     EXPECT_NE(answers.Texts[1].find(SetupName), std::string::npos);
     EXPECT_FALSE(App.Exiting);
     EXPECT_TRUE(App.MainReady);
-    EXPECT_TRUE(Update.HandedOverFile.empty());
+    // the message names the folder, so the verified setup stays there for the user
+    EXPECT_EQ(Update.HandedOverFile, App.TempFolder + "/" + SetupName);
 }
 
 TEST_F(HelpMenuTest, DecliningTheOfferChangesNothing) {

@@ -121,7 +121,7 @@ void MainWindow::UpdateCommand() {
         const std::string folder = FileNamePart(2, local);
         Update.HandedOverFile = local;
         if (!OpenWithDesktop(folder, true)) {
-            Update.HandedOverFile.clear();
+            // The message sends the user to the folder: the file stays there.
             stay();
             ShowOwnNotice(*this, Translate(0x7347, QuoteText(Update.UpdateSetupName, true), folder));
             return;
