@@ -197,6 +197,7 @@ struct EngineState {
     std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
     float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
     int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
+    int16_t StitchStyle = 0;      // current decorative outline style 1-8 (0 none chosen yet)
 
     // ---- angle and size effects ----
     int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
@@ -235,6 +236,11 @@ bool PostRequest(int kind, const std::string& text, const GlyphRec& props, bool 
                  int resizeFlag);
 // Advances past the slot that was served; an empty ring is left alone.
 void DropRequest();
+// Drops waiting main-design rebuilds that the next waiting request replaces
+// whole: a kind-1 request that rebuilds the records from its text leaves
+// nothing of an earlier one of the same sort. Requests that keep records,
+// dialog samples and property copies always stay. Returns how many went.
+int SkipReplacedRequests();
 
 // Colour slot of a record (7 for 0 or an index outside Glyphs).
 int16_t ObjectColour(int index);
