@@ -290,3 +290,21 @@ TEST_F(HelpMenuTest, HelpWebSiteAndAbout) {
     ASSERT_EQ(notice.Texts.size(), 1u);
     EXPECT_EQ(notice.Texts[0], Translate(0x7348));
 }
+
+TEST_F(HelpMenuTest, TheStartUpCheckRunsSilentlyWhenTheSettingsAskForIt) {
+    QDir().mkpath(QString::fromStdString(home_ + "/data/OrvantelleLet"));
+    testsupport::WriteAll(home_ + "/data/OrvantelleLet/OrvantelleLet.cfg",
+                          "[Orvantelle Dezozudud]\r\n$AutoChk=YES\r\nPlaySnds=YES\r\nUpdtAddr=\"" + server_.BaseUrl() +
+                              "\"\r\n");
+    server_.Set("_updates.dat", {200, QByteArray("\x00\x00", 2), -1});  // no entries: nothing newer
+    int sounds = 0;
+    MainWindow& w = Load();
+    SystemServices.SoundPlayer = [&](const std::string&, bool) { ++sounds; };
+    EXPECT_EQ(Update.UpdateBaseUrl, server_.BaseUrl());  // the update folder is a setting
+    BoxAnswers none({0});
+    w.Form_Activate();
+    EXPECT_EQ(server_.Hits("_updates.dat"), 1);
+    EXPECT_TRUE(none.Texts.empty());
+    EXPECT_EQ(sounds, 0);
+    EXPECT_FALSE(Main.SilentUpdateCheck);
+}

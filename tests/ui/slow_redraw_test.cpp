@@ -15,10 +15,6 @@ protected:
         MainWindowTest::SetUp();
         NeedleSimulation.Clock = [this] { return clock_++; };
     }
-    void TearDown() override {
-        NeedleSimulation = NeedleSimulationState{};
-        MainWindowTest::TearDown();
-    }
     MainWindow& Ready() {
         MainWindow& w = Load();
         w.Form_Activate();  // the welcome design is generated
