@@ -51,7 +51,7 @@ inline void ResetProgramState() {
     NeedleSimulation = NeedleSimulationState{};
     NeedleSimulation.Clock = [] {
         static int64_t now = 0;
-        return ++now;
+        return now += 25;
     };
     App.Modified = App.SettingByCode = App.NeedleSimRunning = App.MainReady = App.Exiting = App.SkipActivate = false;
 }
