@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenus();
     ConnectEditCommands();
+    ConnectEffectMenu();
     MainForm = this;
 }
 
