@@ -187,6 +187,7 @@ struct EngineState {
     int32_t ObjectBase = 0;           // first record of the object or block being emitted
     int32_t ObjectStitchCount = 0;    // records appended for it so far
     int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
+    int16_t StitchStyle = 0;          // current decorative outline 1-8 (0 before any was chosen)
 
     // ---- design finish and measurement ----
     float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
@@ -197,6 +198,7 @@ struct EngineState {
     std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
     float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
     int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
+    int16_t ShapeMode = 0;        // kind of the shape file read last: 1 POLAR, 2 RELATIVE, 3 FILL
 
     // ---- angle and size effects ----
     int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
@@ -235,6 +237,9 @@ bool PostRequest(int kind, const std::string& text, const GlyphRec& props, bool 
                  int resizeFlag);
 // Advances past the slot that was served; an empty ring is left alone.
 void DropRequest();
+// Removes the waiting sample requests of a dialog (kinds 0 and 2), keeping the
+// order of the others. keepFirst spares the slot being served.
+void DropSampleRequests(bool keepFirst);
 
 // Colour slot of a record (7 for 0 or an index outside Glyphs).
 int16_t ObjectColour(int index);
