@@ -74,6 +74,8 @@ protected:
     // Steps 1-3 of a control's change: false while SettingByCode is set;
     // otherwise click sound, Modified set, true.
     bool BeginChange();
+    // Quit has run (the dialog is on its way out).
+    bool QuitDone() const { return quitDone_; }
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;

@@ -18,3 +18,8 @@ class QWidget;
 // be saved. The caller plays the click sound before and regenerates after.
 bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_ptr<PropertyDialog>(QWidget*)>& make);
 
+// m_Sel 52 border, 53 satin, 54 blanket, 55 candlewick.
+void OpenStitchDialog(MainWindow& window, int index);
+
+// Gives m_Sel 52-55 their handler.
+void ConnectDialogOpeners(MainWindow& window);
