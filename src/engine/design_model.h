@@ -240,6 +240,11 @@ void DropRequest();
 // Removes the waiting sample requests of a dialog (kinds 0 and 2), keeping the
 // order of the others. keepFirst spares the slot being served.
 void DropSampleRequests(bool keepFirst);
+// Drops waiting main-design rebuilds that the next waiting request replaces
+// whole: a kind-1 request that rebuilds the records from its text leaves
+// nothing of an earlier one of the same sort. Requests that keep records,
+// dialog samples and property copies always stay. Returns how many went.
+int SkipReplacedRequests();
 
 // Colour slot of a record (7 for 0 or an index outside Glyphs).
 int16_t ObjectColour(int index);

@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, OneRequestPerTickInPostingOrder) {
     Surface sample(100, 100);
     Engine.PreviewPicture = &sample;  // a dialog owns the sample picture
     Post(1);
-    Post(1);
+    Post(1, true);  // keeps the records the first builds, so it cannot replace it
     Post(2);
     w.Tim_Timer();
     EXPECT_EQ(Engine.RequestCount, 2);
