@@ -243,4 +243,5 @@ void MainWindow::TenthTickWork() {
         Tx[i]->setEnabled(i == Engine.TextAlignment && !App.NeedleSimRunning);
     }
     RefreshToolButtons();
+    RefreshEffectMenu();
 }

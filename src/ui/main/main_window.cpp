@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     BuildControls();
     BuildMenus();
+    ConnectEffectMenu();
     MainForm = this;
 }
 

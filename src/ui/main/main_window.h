@@ -58,6 +58,15 @@ public:
     void Prv_MouseMove(int button, int shift, float x, float y);
     void TenthTickWork();
 
+    // ---- the Effect menu (effect_menu.cpp) ----
+    void m_ASfx_Click(int index);
+    void m_Alv_Click(int index);
+    void m_SSfx_Click(int index);
+    void m_Slv_Click(int index);
+    void m_CSfx_Click(int index);
+    void ConnectEffectMenu();   // gives the angle, size and colour entries their handlers
+    void RefreshEffectMenu();   // their check marks and the level submenus' states
+
     // ---- layout and look ----
     void Form_Resize();
     void ApplyLook(int mode);
