@@ -165,6 +165,7 @@ TEST_F(StitchDialogTest, CandleOpensOnCandlewickAndDrawsItsMotifStrip) {
     EXPECT_EQ(d.Sat[0]->currentText().toStdString(), " 0.6 mm");
     EXPECT_EQ(d.cSty[3]->text().toStdString(), Translate(0x3904));
     EXPECT_FALSE(App.Modified);
+    EXPECT_EQ(d.cBtn[0]->pos(), QPoint(3810 / 15, 3570 / 15));  // where the layout puts it
     // The strip: red motif pixels in both 900-twip periods, the period marks at 15 and 915 twips.
     const Surface& s = *d.Stc;
     ASSERT_EQ(s.PixelWidth(), 1845 / 15);
