@@ -188,7 +188,6 @@ struct EngineState {
     int32_t ObjectBase = 0;           // first record of the object or block being emitted
     int32_t ObjectStitchCount = 0;    // records appended for it so far
     int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
-    int16_t StitchStyle = 0;          // current decorative outline 1-8 (0 before any was chosen)
 
     // ---- design finish and measurement ----
     float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
@@ -203,6 +202,7 @@ struct EngineState {
     int16_t ShapeMode = 0;        // 1 POLAR, 2 RELATIVE, 3 FILL; 0 until a file has been read
     int16_t ShapeCoordCount = 0;  // points n
     BoundedArray<std::array<float, 3>> ShapeCoords{0, 0};  // rows 1..n; POLAR 0 twice the radius, 1 X, 2 Y factor
+    int16_t StitchStyle = 0;      // current decorative outline style 1-8 (0 none chosen yet)
 
     // ---- angle and size effects ----
     int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge
