@@ -79,8 +79,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     BuildControls();
     BuildMenus();
-    ConnectEffectMenu();
     ConnectEditCommands();
+    ConnectEffectMenu();
     MainForm = this;
 }
 

@@ -58,15 +58,6 @@ public:
     void Prv_MouseMove(int button, int shift, float x, float y);
     void TenthTickWork();
 
-    // ---- the Effect menu (effect_menu.cpp) ----
-    void m_ASfx_Click(int index);
-    void m_Alv_Click(int index);
-    void m_SSfx_Click(int index);
-    void m_Slv_Click(int index);
-    void m_CSfx_Click(int index);
-    void ConnectEffectMenu();   // gives the angle, size and colour entries their handlers
-    void RefreshEffectMenu();   // their check marks and the level submenus' states
-
     // ---- selection and editing (edit_commands.cpp) ----
     void m_Sel_Click(int index);
     void m_Prp_Click(int index);
@@ -84,6 +75,15 @@ public:
     // the picked glyph or just regenerates. Returns AddObjResult: -1 and -2 ask
     // the caller to add or remove a user font.
     int TakeAddObjResult();
+
+    // ---- the Effect menu (effect_menu.cpp) ----
+    void m_ASfx_Click(int index);
+    void m_Alv_Click(int index);
+    void m_SSfx_Click(int index);
+    void m_Slv_Click(int index);
+    void m_CSfx_Click(int index);
+    void ConnectEffectMenu();   // gives the angle, size and colour entries their handlers
+    void RefreshEffectMenu();   // their check marks and the level submenus' states
 
     // ---- layout and look ----
     void Form_Resize();
