@@ -199,7 +199,6 @@ struct EngineState {
     std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
     float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
     int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
-    int16_t StitchStyle = 0;      // current decorative outline style 1-8 (0 none chosen yet)
     // The shape table of the last shape file read, already scaled by the half extents.
     int16_t ShapeMode = 0;        // 1 POLAR, 2 RELATIVE, 3 FILL; 0 until a file has been read
     int16_t ShapeCoordCount = 0;  // points n
