@@ -171,6 +171,8 @@ TEST_F(AddObjTest, AClickedGlyphIsStitchedIntoTheDesignAtItsOrigin) {
     char first = 0;
     int32_t origin[2] = {};
     int32_t sampleBox[2] = {-1, -1};
+    char sampleChar = 0;
+    int sampleLine = 0;
     Open([&](AddObjDialog& d) {
         QWidget* grid = d.Grid->View();
         first = static_cast<char>(d.GlyphCodes[2]);
@@ -179,12 +181,17 @@ TEST_F(AddObjTest, AClickedGlyphIsStitchedIntoTheDesignAtItsOrigin) {
         PointAt(grid, 1350, 300, false);
         samples = Engine.RequestCount;
         PointAt(grid, 1350, 300, true);  // waits for the sample of this glyph
+        sampleChar = Engine.Glyphs[1].Character;
+        sampleLine = Engine.Glyphs[1].LineNo;
         sampleBox[0] = Engine.Glyphs[1].Box[0];
         sampleBox[1] = Engine.Glyphs[1].Box[1];
         origin[0] = AddObjResults.AddObjOrigin[0];
         origin[1] = AddObjResults.AddObjOrigin[1];
     });
     EXPECT_EQ(samples, 1);
+    // The click found the sample of its own glyph done.
+    EXPECT_EQ(sampleChar, first);
+    EXPECT_EQ(sampleLine, -1);
     EXPECT_EQ(origin[0], sampleBox[0]);
     EXPECT_EQ(origin[1], sampleBox[1]);
     EXPECT_EQ(AddObjResults.AddObjResult, 0);
