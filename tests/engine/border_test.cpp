@@ -256,6 +256,34 @@ TEST_F(Border, EveryOutlineStyleDecoratesTheRunningOutline) {
     }
 }
 
+TEST_F(Border, AClosedSatinShapeGetsACornerFanWhereItsEndMeetsItsStart) {
+    // A square about the box, starting at its top-left corner (-100, -100),
+    // closed and, for comparison, ending just short of its start.
+    auto stitchesNearCorners = [&](const std::string& lastStep) {
+        SetUp();
+        Engine.Stitches.Redim(0, 2);
+        Engine.Stitches[0] = {-100, -100, 1, 1};
+        Engine.Stitches[1] = {100, 100, 0, 1};
+        Engine.ObjectRanges[0] = {-100, -100};
+        Engine.ObjectRanges[1] = {100, 100};
+        Shape("_sq.txt", Points("RELATIVE", {"-0.5;0.5", "1;0", "0;-1", "-1;0", lastStep}));
+        Engine.BorderOptions = 1;
+        int16_t entry = 2;
+        EmitBorder(entry);
+        std::vector<int> near(2, 0);
+        const std::vector<DesignStitch> r = BorderRecords();
+        for (size_t i = 5; i < r.size(); ++i) {  // the decoration after the running outline
+            if (std::hypot(r[i].X + 100, r[i].Y + 100) < 4) near[0]++;  // the start corner
+            if (std::hypot(r[i].X - 100, r[i].Y + 100) < 4) near[1]++;  // a corner inside the walk
+        }
+        return near;
+    };
+    const std::vector<int> closed = stitchesNearCorners("0;1");
+    const std::vector<int> open = stitchesNearCorners("0;0.98");
+    EXPECT_GE(closed[0], closed[1]);  // fanned like every other corner
+    EXPECT_GT(closed[0], open[0]);
+}
+
 TEST_F(Border, FillPairsTheTwoRailsAndIgnoresAnOddLastPoint) {
     LoadBox();
     // Rails (-0.5, 0.5) to (0.5, 0.5) and (-0.5, 0) to (0.5, 0); w = h = 100 at size 1.

@@ -40,6 +40,15 @@ void SetEnabled(MenuArray& menu, int index, bool on) {
     if (it != menu.end() && it->second->isEnabled() != on) it->second->setEnabled(on);
 }
 
+// A level entry (Small .. Huge): the level is index - 1; the effect of its
+// kind, when one is set, is laid out again at the new level.
+void ChooseLevel(int16_t& level, int index, int effect, void (*apply)(int, bool)) {
+    PlaySoundNo(1, false);
+    App.Modified = true;
+    level = static_cast<int16_t>(index - 1);
+    if (effect != 0) apply(effect, true);
+}
+
 }  // namespace
 
 void MainWindow::ConnectEffectMenu() {
@@ -83,11 +92,7 @@ void MainWindow::m_ASfx_Click(int index) {
 }
 
 void MainWindow::m_Alv_Click(int index) {
-    PlaySoundNo(1, false);
-    App.Modified = true;
-    Engine.AngleEffectLevel = static_cast<int16_t>(index - 1);
-    const int angle = Engine.EffectWord & 0xFF;
-    if (angle != 0) ApplyAngleEffect(angle, true);
+    ChooseLevel(Engine.AngleEffectLevel, index, Engine.EffectWord & 0xFF, ApplyAngleEffect);
 }
 
 void MainWindow::m_SSfx_Click(int index) {
@@ -98,11 +103,7 @@ void MainWindow::m_SSfx_Click(int index) {
 }
 
 void MainWindow::m_Slv_Click(int index) {
-    PlaySoundNo(1, false);
-    App.Modified = true;
-    Engine.SizeEffectLevel = static_cast<int16_t>(index - 1);
-    const int size = (Engine.EffectWord >> 8) & 0xFF;
-    if (size != 0) ApplySizeEffect(size, true);
+    ChooseLevel(Engine.SizeEffectLevel, index, (Engine.EffectWord >> 8) & 0xFF, ApplySizeEffect);
 }
 
 void MainWindow::m_CSfx_Click(int index) {

@@ -75,6 +75,7 @@ public:
     // the picked glyph or just regenerates. Returns AddObjResult: -1 and -2 ask
     // the caller to add or remove a user font.
     int TakeAddObjResult();
+
     // ---- the Effect menu (effect_menu.cpp) ----
     void m_ASfx_Click(int index);
     void m_Alv_Click(int index);
