@@ -175,6 +175,7 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     bool modifiedByDefaults = true;
     std::string author, copyright, comments;
     int sortedRows = 0;
+    int hoverOnBorder = 0, hoverAfterSort = -2;
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         auto* d = dynamic_cast<PropDialog*>(OpenPropertyDialog);
@@ -189,7 +190,9 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
         for (int i = 0; i < d->Lst[1]->count(); ++i) threads.push_back(FromQString(d->Lst[1]->item(i)->text()));
         d->Lst[0]->setCurrentRow(4);  // the border line selects the border's thread
         threadRow = d->Lst[1]->currentRow();
+        hoverOnBorder = Engine.HoverObject;
         d->Mth->setCurrentIndex(1);
+        hoverAfterSort = Engine.HoverObject;
         sortedRows = d->Lst[0]->count();
         d->TxtLine[0]->setText("  Ann  ");
         d->cBtn[0]->click();
@@ -208,6 +211,7 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     EXPECT_EQ(Settings.PropSortOrder, 1);
     EXPECT_EQ(Engine.DesignAuthor, "Ann");
     EXPECT_TRUE(App.Modified);
-    EXPECT_EQ(Engine.HoverObject, 0);  // the sort change took the frame away
+    EXPECT_EQ(hoverOnBorder, -1);  // the border framed in the main preview
+    EXPECT_EQ(hoverAfterSort, 0);  // the sort change took the frame away
     EXPECT_EQ(OpenPropertyDialog, nullptr);
 }
