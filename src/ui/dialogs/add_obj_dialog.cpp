@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/design_model.h"
@@ -36,18 +37,13 @@ constexpr int DialogWidth = 11100;
 // The caption bar and the fixed border: the outer height less the client height.
 constexpr int FrameHeight = 390;
 
+// One or two hexadecimal digits; -1 for anything else.
 int HexValue(const std::string& digits) {
     if (digits.empty() || digits.size() > 2) return -1;
     int value = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else return -1;
-        value = value * 16 + d;
-    }
-    return value;
+    const char* end = digits.data() + digits.size();
+    const auto result = std::from_chars(digits.data(), end, value, 16);
+    return result.ec == std::errc() && result.ptr == end && value >= 0 ? value : -1;
 }
 
 // The rounded outline of the cell under the pointer; the pointer passes through it.
