@@ -1,14 +1,20 @@
 // The user's object fonts: adding a TrueType file, refusing what cannot be
 // added, removing it again so that its face is gone.
+#include <QAction>
+#include <QComboBox>
 #include <QFontDatabase>
+#include <QPushButton>
 #include <filesystem>
 
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
 #include "platform/font_resources.h"
+#include "platform/qt_text.h"
 #include "services/settings_file.h"
 #include "ui/main/user_fonts.h"
-#include "ui/main_fixture.h"
+#include "ui/dialogs/add_obj_dialog.h"
+#include "ui/file_command_fixture.h"
+#include "ui/main/edit_commands.h"
 
 namespace {
 
@@ -152,4 +158,48 @@ TEST_F(UserFonts, RemovalComparesTheFaceExactlyAndKeepsWhatIsInUse) {
     std::filesystem::rename(projects + "/uses.ovn", source + "/uses.ovn");
     EXPECT_EQ(RemoveUserFontNamed(Face), RemoveFontOutcome::Removed);
     EXPECT_EQ(testsupport::ReadAll(list), "O,Orvkept,kept.ttf,41\r\n");
+}
+
+TEST_F(UserFonts, TheDialogsButtonsAddAFontAndRemoveItReopeningTheDialogEachTime) {
+    const std::string chosen = RenamedFace(source, "orvtest.ttf", Face);
+    window_->Tx[0]->SetText("Hi");
+    window_->RequestRegenerate(false, 0);
+    Ticks(1);
+    int stage = 0;
+    std::string shownAfterAdd;
+    bool removableAfterAdd = false, removableAtFirst = true, listedAfterRemove = true;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* d = dynamic_cast<AddObjDialog*>(OpenPropertyDialog);
+        if (!d || !d->Activated) return;
+        if (stage == 0) {
+            removableAtFirst = d->Buttons[3]->isEnabled();
+            AnswerFileDialog(chosen);
+            d->Buttons[2]->click();
+        } else if (stage == 1) {
+            shownAfterAdd = FromQString(d->cFnt->currentText());
+            removableAfterAdd = d->Buttons[3]->isEnabled();
+            d->Buttons[3]->click();
+        } else {
+            listedAfterRemove = d->cFnt->findText(QString(" ") + Face) >= 0;
+            poll->stop();
+            poll->deleteLater();
+            d->cBtn[0]->click();
+        }
+        ++stage;
+    });
+    poll->start(10);
+    window_->m_Sel[61]->trigger();
+    EXPECT_EQ(stage, 3);
+    EXPECT_FALSE(removableAtFirst);
+    EXPECT_EQ(shownAfterAdd, std::string(" ") + Face);
+    EXPECT_TRUE(removableAfterAdd);
+    EXPECT_FALSE(listedAfterRemove);
+    EXPECT_EQ(Settings.FontFolder, source);
+    EXPECT_EQ(testsupport::ReadAll(list), "");
+    EXPECT_FALSE(Listed(Face));
+    EXPECT_EQ(AddObjResults.AddObjResult, 0);
+    // The design the dialog opened on is back.
+    EXPECT_EQ(Engine.Glyphs[1].Character, 'H');
+    EXPECT_EQ(Engine.AddedObjects.Upper(), 0);
 }
