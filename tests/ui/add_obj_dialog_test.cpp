@@ -212,3 +212,61 @@ TEST_F(AddObjTest, AClickedGlyphIsStitchedIntoTheDesignAtItsOrigin) {
     EXPECT_GT(Engine.Glyphs[object].PartCount[0], 10);
     EXPECT_EQ(Engine.Glyphs[object].Selected, -1);
 }
+
+TEST_F(AddObjTest, TheMagnifierChangesSidesAndNoGlyphHidesIt) {
+    float sides[3] = {};
+    bool shownOverNothing = true, markOverNothing = true;
+    int requestsOverNothing = -1;
+    std::string hoverAfterLeaving = "x";
+    int requestsBack = 0;
+    Open([&](AddObjDialog& d) {
+        QWidget* grid = d.Grid->View();
+        PointAt(grid, 10350, 300, false);  // cell 12, under the magnifier's right place
+        sides[0] = d.Gls->Left();
+        PointAt(grid, 450, 300, false);  // cell 1, under its left place
+        sides[1] = d.Gls->Left();
+        PointAt(grid, 5000, 300, false);  // under neither
+        sides[2] = d.Gls->Left();
+        WaitForRequests(nullptr);
+        // Beyond the last cell (the pointer held down after a press below the grid).
+        d.Prv_MouseMove(1, 0, 450, static_cast<float>(GridRows(d.GlyphCount) * 600 + 600));
+        shownOverNothing = d.Gls->Visible();
+        markOverNothing = d.cSld->isVisible();
+        requestsOverNothing = Engine.RequestCount;
+        // Leaving the grid for the dialog's background forgets the glyph: coming back asks again.
+        PointAt(grid, 5000, 300, false);
+        WaitForRequests(nullptr);
+        d.Form_MouseMove();
+        hoverAfterLeaving = d.HoverGlyph;
+        PointAt(grid, 5000, 300, false);
+        requestsBack = Engine.RequestCount;
+        d.cBtn[0]->click();
+    });
+    EXPECT_EQ(sides[0], 150);
+    EXPECT_EQ(sides[1], 8250);
+    EXPECT_EQ(sides[2], 8250);
+    EXPECT_FALSE(shownOverNothing);
+    EXPECT_FALSE(markOverNothing);
+    EXPECT_EQ(requestsOverNothing, 0);
+    EXPECT_EQ(hoverAfterLeaving, "");
+    EXPECT_EQ(requestsBack, 1);
+}
+
+TEST_F(AddObjTest, ACodeTheFaceLacksGetsNoCellAndTheNextMovesUp) {
+    Settings.AddObjFont = "D050000L";
+    AddObjDialog d(window_.get(), window_->imFont);
+    d.Form_Load();
+    const int index = d.cFnt->currentData().toInt();
+    ASSERT_EQ(Engine.ContentFonts[index].Name, "D050000L");
+    // The face has no glyph for 90.
+    Engine.ContentFonts[index].Extra = "6D;90;6F";
+    d.cFnt_Click();
+    ASSERT_EQ(d.GlyphCount, 2);
+    EXPECT_EQ(d.GlyphCodes[1], 0x6D);
+    EXPECT_EQ(d.GlyphCodes[2], 0x6F);
+    EXPECT_EQ(d.Grid->Height(), 600);
+    // The second cell addresses the glyph drawn there.
+    d.Prv_MouseDown(1, 0, 1350, 300);
+    EXPECT_EQ(AddObjResults.AddObjPick, "\x6F" "D050000L");
+    d.Form_Unload();
+}
