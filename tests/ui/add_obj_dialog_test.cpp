@@ -219,9 +219,19 @@ TEST_F(AddObjTest, TheMagnifierChangesSidesAndNoGlyphHidesIt) {
     int requestsOverNothing = -1;
     std::string hoverAfterLeaving = "x";
     int requestsBack = 0;
+    Engine.TextAlignment = 2;
+    Settings.ShowJumps = false;
+    Engine.LetterHeight = 1.5f;
+    bool jumps = false;
+    int16_t alignment = -1;
+    float height = 0;
     Open([&](AddObjDialog& d) {
         QWidget* grid = d.Grid->View();
         PointAt(grid, 10350, 300, false);  // cell 12, under the magnifier's right place
+        // The sample values: its jumps shown, the alignment left alone.
+        jumps = Settings.ShowJumps;
+        alignment = Engine.TextAlignment;
+        height = Engine.LetterHeight;
         sides[0] = d.Gls->Left();
         PointAt(grid, 450, 300, false);  // cell 1, under its left place
         sides[1] = d.Gls->Left();
@@ -242,6 +252,9 @@ TEST_F(AddObjTest, TheMagnifierChangesSidesAndNoGlyphHidesIt) {
         requestsBack = Engine.RequestCount;
         d.cBtn[0]->click();
     });
+    EXPECT_TRUE(jumps);
+    EXPECT_EQ(alignment, 2);
+    EXPECT_EQ(height, 1.0f);
     EXPECT_EQ(sides[0], 150);
     EXPECT_EQ(sides[1], 8250);
     EXPECT_EQ(sides[2], 8250);

@@ -303,15 +303,12 @@ void AddObjDialog::Prv_MouseMove(int, int, float x, float y) {
         }
         Engine.AddedObjects.Redim(0, 0);
         AddObject(ch, SelectedFontName(), 0, 0, 0);
-        Settings.StitchDotMode = 0;
-        Engine.LetterHeight = 1.0f;
-        Engine.ZoomFactor = 1.0f;
-        Settings.ShowBoundingBox = false;
+        // The frame's sample values, except that this sample shows its jumps
+        // and leaves the alignment alone.
+        const int16_t alignment = Engine.TextAlignment;
+        ForceSampleValues();
+        Engine.TextAlignment = alignment;
         Settings.ShowJumps = true;
-        Settings.RulersMode = 0;
-        Engine.AutoScale = 0;
-        Settings.AutoZoomOn = true;
-        Engine.EffectWord = 0;
         CountsShown = false;
         if (Engine.Glyphs.InBounds(1)) Engine.Glyphs[1].ColourSlot = 2;
         // One sample of ours waits at most: it is generated with the added
