@@ -176,6 +176,7 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     std::string author, copyright, comments;
     int sortedRows = 0;
     int hoverOnBorder = 0, hoverAfterSort = -2;
+    int commentsLength = 0, lineLimit = 0;
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         auto* d = dynamic_cast<PropDialog*>(OpenPropertyDialog);
@@ -194,6 +195,9 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
         d->Mth->setCurrentIndex(1);
         hoverAfterSort = Engine.HoverObject;
         sortedRows = d->Lst[0]->count();
+        d->TxtComments->setPlainText(QString(1100, 'c'));
+        commentsLength = static_cast<int>(d->TxtComments->toPlainText().size());
+        lineLimit = d->TxtLine[1]->maxLength();
         d->TxtLine[0]->setText("  Ann  ");
         d->cBtn[0]->click();
     });
@@ -210,6 +214,9 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     EXPECT_EQ(sortedRows, 5);
     EXPECT_EQ(Settings.PropSortOrder, 1);
     EXPECT_EQ(Engine.DesignAuthor, "Ann");
+    EXPECT_EQ(commentsLength, 1024);
+    EXPECT_EQ(Engine.DesignComments, std::string(1024, 'c'));
+    EXPECT_EQ(lineLimit, 255);
     EXPECT_TRUE(App.Modified);
     EXPECT_EQ(hoverOnBorder, -1);  // the border framed in the main preview
     EXPECT_EQ(hoverAfterSort, 0);  // the sort change took the frame away
