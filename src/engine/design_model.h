@@ -188,7 +188,6 @@ struct EngineState {
     int32_t ObjectBase = 0;           // first record of the object or block being emitted
     int32_t ObjectStitchCount = 0;    // records appended for it so far
     int16_t CurrentEntry = 0;         // the colour entry the emitted records carry
-    int16_t StitchStyle = 0;          // current decorative outline 1-8 (0 before any was chosen)
 
     // ---- design finish and measurement ----
     float MeasuredWidth = 0;   // design size in tenths of a millimetre before rounding
@@ -199,6 +198,7 @@ struct EngineState {
     std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
     float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
     int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
+    int16_t StitchStyle = 0;      // current decorative outline style 1-8 (0 none chosen yet)
     // The shape table of the last shape file read, already scaled by the half extents.
     int16_t ShapeMode = 0;        // 1 POLAR, 2 RELATIVE, 3 FILL; 0 until a file has been read
     int16_t ShapeCoordCount = 0;  // points n

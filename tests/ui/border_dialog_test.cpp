@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "ui/dialogs/border_dialog.h"
-#include "ui/main_fixture.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -23,14 +23,10 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 constexpr uint32_t LightBlue = 0xFFC0C0;
 
-class BorderDialogTest : public MainWindowTest {
+class BorderDialogTest : public DialogTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        Load();
-        window_->Tx[0]->SetText("Hello");
-        window_->RequestRegenerate(false, 0);
-        Ticks(1);
+        DialogTest::SetUp();
         shapes_ = home_ + "/shapes";
         QDir().mkpath(QString::fromStdString(shapes_));
         App.ShapesFolder = shapes_;
@@ -251,18 +247,11 @@ TEST_F(BorderDialogTest, EditMenuOpensTheBorderDialogAroundTheDesignState) {
     Engine.LetterHeight = 1.5f;
     float sampleHeight = 0, sampleBorder = 0;
     std::string shapeSeen;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        PropertyDialog* d = OpenPropertyDialog;
-        if (!d || !d->Activated || Engine.RequestCount != 0) return;
-        poll->stop();
-        poll->deleteLater();
+    QuitWhenServed(0, [&] {
         sampleHeight = Engine.LetterHeight;
         sampleBorder = Engine.BorderSize;
         shapeSeen = Engine.ShapeFileName;
-        d->cBtn[0]->click();
     });
-    poll->start(10);
     entry->trigger();
     EXPECT_EQ(sampleHeight, 1.9f);
     EXPECT_EQ(sampleBorder, 1.2f);

@@ -10,7 +10,7 @@
 #include "services/settings_file.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/main/dialog_openers.h"
-#include "ui/main_fixture.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
@@ -52,32 +52,7 @@ void ExpectSlot(int pos, int kind, const std::string& text, bool keep, int targe
     EXPECT_EQ(r.ResizeFlag, 0) << pos;
 }
 
-// Clicks the open dialog's button once its samples have been served.
-void QuitWhenServed(int button, std::function<void()> before = nullptr) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button, before] {
-        PropertyDialog* d = OpenPropertyDialog;
-        if (!d || !d->isVisible() || !d->Activated || Engine.RequestCount != 0) return;
-        poll->stop();
-        poll->deleteLater();
-        if (before) before();
-        d->cBtn[button]->click();
-    });
-    poll->start(10);
-}
-
-class DialogFrameTest : public MainWindowTest {
-protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        Load();
-        window_->Tx[0]->SetText("Hello");
-        window_->RequestRegenerate(false, 0);
-        Ticks(1);
-        ASSERT_EQ(Engine.RequestCount, 0);
-        ASSERT_EQ(Engine.Glyphs[1].Character, 'H');
-    }
-};
+using DialogFrameTest = DialogTest;
 
 }  // namespace
 

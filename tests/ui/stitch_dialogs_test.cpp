@@ -13,19 +13,12 @@
 #include "ui/dialogs/candle_dialog.h"
 #include "ui/dialogs/satin_dialogs.h"
 #include "ui/main/dialog_openers.h"
-#include "ui/main_fixture.h"
+#include "ui/dialog_fixture.h"
 
 namespace {
 
-class StitchDialogTest : public MainWindowTest {
+class StitchDialogTest : public DialogTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        Load();
-        window_->Tx[0]->SetText("Hello");
-        window_->RequestRegenerate(false, 0);
-        Ticks(1);
-    }
     int Find(QComboBox* list, const std::string& text) { return list->findText(QString::fromStdString(text)); }
 };
 
@@ -165,6 +158,7 @@ TEST_F(StitchDialogTest, CandleOpensOnCandlewickAndDrawsItsMotifStrip) {
     EXPECT_EQ(d.Sat[0]->currentText().toStdString(), " 0.6 mm");
     EXPECT_EQ(d.cSty[3]->text().toStdString(), Translate(0x3904));
     EXPECT_FALSE(App.Modified);
+    EXPECT_EQ(d.cBtn[0]->pos(), QPoint(3810 / 15, 3570 / 15));  // where the layout puts it
     // The strip: red motif pixels in both 900-twip periods, the period marks at 15 and 915 twips.
     const Surface& s = *d.Stc;
     ASSERT_EQ(s.PixelWidth(), 1845 / 15);
@@ -228,17 +222,10 @@ TEST_F(StitchDialogTest, EditMenuOpensEachStitchDialogAndRestoresTheDesign) {
         const std::string seen[] = {"Satin", "Blanket", "Candle"};
         std::string shown;
         int style = -1;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            PropertyDialog* d = OpenPropertyDialog;
-            if (!d || !d->Activated || Engine.RequestCount != 0) return;
-            poll->stop();
-            poll->deleteLater();
-            shown = d->objectName().toStdString();
+        QuitWhenServed(0, [&] {
+            shown = OpenPropertyDialog->objectName().toStdString();
             style = Engine.Glyphs[1].Style;
-            d->cBtn[0]->click();
         });
-        poll->start(10);
         entry->trigger();
         EXPECT_EQ(shown, seen[index - 53]);
         EXPECT_EQ(style, index == 53 ? 4 : index == 54 ? 5 : Engine.StitchStyle + 6);

@@ -29,6 +29,7 @@ protected:
     int16_t CaptionCode() const override { return 0x3900; }
     int16_t SampleStyle() const override;
     void FillControls() override;
+    void PlaceButtons() override {}  // Quit stays where the layout puts it
 
 private:
     std::unique_ptr<Surface> strip_;

@@ -62,6 +62,6 @@ void ConnectDialogOpeners(MainWindow& window) {
         QAction* a = window.m_Sel[i];
         a->setProperty("built", true);
         a->setEnabled(true);
-        QObject::connect(a, &QAction::triggered, &window, [&window, i] { OpenStitchDialog(window, i); });
+        QObject::connect(a, &QAction::triggered, &window, [&window, i] { window.m_Sel_Click(i); });
     }
 }

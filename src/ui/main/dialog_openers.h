@@ -21,5 +21,5 @@ bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_p
 // m_Sel 52 border, 53 satin, 54 blanket, 55 candlewick.
 void OpenStitchDialog(MainWindow& window, int index);
 
-// Gives m_Sel 52-55 their handler.
+// Gives m_Sel 52-55 their handler (m_Sel_Click, which opens the dialog).
 void ConnectDialogOpeners(MainWindow& window);
