@@ -132,6 +132,8 @@ void SettleParameters() {
     if (Engine.LineSpacing == 0) Engine.LineSpacing = 0.8f;
     if (Engine.WidthFactor == 0) Engine.WidthFactor = 1.0f;
     if (Engine.LetterHeight == 0) Engine.LetterHeight = 1.0f;
+    // Only a height a project can hold is generated (and so saved).
+    Engine.LetterHeight = ClampLetterHeight(Engine.LetterHeight);
     if (Engine.BorderColour == 0) Engine.BorderColour = 7;
     if (TrimBlanks(Engine.FontName).empty()) Engine.FontName = "Arial";
     Engine.Scale = static_cast<float>(static_cast<double>(Engine.LetterHeight) * App.TwipsPerPixelX * 25.4 / 1440.0);
@@ -364,7 +366,11 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
             BuildDezozudud(textSurface, cleaned, 1050);
         }
     } catch (const DesignLimitError& e) {
+        // The stitches shown are the last ones made, at the height they were
+        // made with (the preview and the export scale them by it).
+        const float shownHeight = before.GeneratedHeight;
         Engine = std::move(before);
+        if (shownHeight > 0) Engine.LetterHeight = shownHeight;
         Engine.KeepGlyphRecords = false;
         ForgetPartsBeyondStitches();
         Engine.GeneratorNotes += App.LfChar + DesignLimitNote(e);

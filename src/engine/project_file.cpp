@@ -95,8 +95,9 @@ DesignStitch GetStitch(InputFile& r) {
 }
 
 void PutAddedObject(const AddedObject& o) {
-    OutFile.WriteInt32(o.X);
-    OutFile.WriteInt32(o.Y);
+    // Stored where the generator draws it, so the file always reopens.
+    OutFile.WriteInt32(ClampObjectPosition(o.X));
+    OutFile.WriteInt32(ClampObjectPosition(o.Y));
     OutFile.WriteByte(static_cast<uint8_t>(o.Character));
     PutFixed(o.FontName, 128);
     PutFixed(o.Reserved, 375);
