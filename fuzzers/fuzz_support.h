@@ -13,14 +13,15 @@
 namespace fuzzsupport {
 
 inline const std::string& Folder() {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler that removes the folder still needs it.
+    static const std::string* folder = [] {
         const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string templ = std::string(base) + "/orv-fuzz-XXXXXX";
-        if (!::mkdtemp(templ.data())) std::abort();
+        auto* templ = new std::string(std::string(base) + "/orv-fuzz-XXXXXX");
+        if (!::mkdtemp(templ->data())) std::abort();
         std::atexit([] { std::error_code ec; std::filesystem::remove_all(Folder(), ec); });
         return templ;
     }();
-    return folder;
+    return *folder;
 }
 
 // Writes the input as the file name in the private folder and gives its path.

@@ -583,7 +583,7 @@ bool LoadDesignState() {
         added.Redim(0, k);
         for (int i = 0; i <= k; ++i) {
             added[i] = GetAddedObject(r);
-            if (i > 0 && !ValidObject(added[i])) return false;
+            if (!ValidObject(added[i])) return false;  // element 0 too: it is saved as it is read
         }
 
         letterHeight = r.ReadSingle();
