@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -218,6 +219,28 @@ TEST(SafeSave, DiscardedSaveLeavesTheOldFile) {
         std::fputs("half", f.Stream());
         // Destroyed without Commit, as when a writer throws.
     }
+    EXPECT_EQ(testsupport::ReadAll(path), "old");
+    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+}
+
+TEST(SafeSave, ASaveKilledHalfWayLeavesNoTemporary) {
+    const string dir = testsupport::MakeTempDir();
+    const string path = dir + "/keep.ovn";
+    testsupport::WriteAll(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Half a save, then the process dies without any clean-up of its own.
+        SafeSaveFile f;
+        if (!f.Open(path)) ::_exit(2);
+        std::fputs("half of the new content", f.Stream());
+        std::fflush(f.Stream());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(testsupport::ReadAll(path), "old");
     EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
 }
