@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 
@@ -198,6 +200,36 @@ TEST_F(DesignLimits, PastTheStitchCeilingThePreviousDesignStaysWithANote) {
     EXPECT_NE(Engine.GeneratorNotes.find(Translate(0x73F8, std::to_string(MaxDesignStitches))), std::string::npos);
     // The kept design still saves and reopens.
     ExpectSaveLoadRoundTrip(dir + "/kept.ovn");
+
+    // Records read from a project name stitches of a design not made yet; when
+    // that design is refused, the kept stitches are not indexed past their end.
+    Engine.Glyphs[1].PartStart[0] = Engine.Stitches.Upper() + 100;
+    Engine.Glyphs[1].PartCount[0] = 5;
+    Engine.Glyphs[2].PartStart[1] = 2;
+    Engine.Glyphs[2].PartCount[1] = INT32_MAX;
+    Engine.LetterHeight = MaxLetterHeight;
+    Generate(text, true);
+    EXPECT_EQ(Engine.Glyphs[1].PartCount[0], 0);
+    EXPECT_EQ(Engine.Glyphs[2].PartCount[1], 0);
+    EXPECT_EQ(Engine.Glyphs[3].PartCount[0], before.Glyphs[3].PartCount[0]);  // sound parts stay
+}
+
+TEST_F(DesignLimits, ASaveThroughALinkKeepsTheLinkAndThePermissions) {
+    Engine.DesignText = "A";
+    const std::string target = dir + "/real.ovn";
+    ASSERT_TRUE(SaveProject(target));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("real.ovn", (dir + "/link.ovn").c_str()), 0);
+    Engine.DesignText = "B";
+    ASSERT_TRUE(SaveProject(dir + "/link.ovn"));
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir + "/link.ovn").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Engine = {};
+    ASSERT_EQ(LoadProject(target), ProjectLoaded);
+    EXPECT_EQ(Engine.DesignText, "B");
 }
 
 TEST_F(DesignLimits, SizesPastTheCeilingAreRefusedBeforeTheyReach32Bits) {
