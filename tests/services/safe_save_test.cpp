@@ -76,6 +76,19 @@ struct FileSizeLimit {
     ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Old); }
 };
 
+// A folder holding one file "keep.ovn" with the content "old"; its path.
+string OldFileIn(const string& dir) {
+    const string path = dir + "/keep.ovn";
+    testsupport::WriteAll(path, "old");
+    return path;
+}
+
+// The old file is whole, and nothing else lies beside it.
+void ExpectOnlyTheOldFile(const string& dir) {
+    EXPECT_EQ(testsupport::ReadAll(dir + "/keep.ovn"), "old");
+    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+}
+
 }  // namespace
 
 TEST(SafeSave, ReplacesWholeAndLeavesNothingBeside) {
@@ -162,11 +175,11 @@ TEST(SafeSave, AReadOnlyFolderFailsAndKeepsTheOldFile) {
     string dir;
     if (fs.Mounted) {
         dir = fs.Dir;
-        testsupport::WriteAll(dir + "/keep.ovn", "old");
+        OldFileIn(dir);
         ASSERT_TRUE(fs.RemountReadOnly("size=256k"));
     } else if (::geteuid() != 0) {
         dir = testsupport::MakeTempDir();
-        testsupport::WriteAll(dir + "/keep.ovn", "old");
+        OldFileIn(dir);
         ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     } else {
         GTEST_SKIP() << "root without mount rights: no folder is read-only to it";
@@ -175,8 +188,7 @@ TEST(SafeSave, AReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(RunFileWriter(dir + "/keep.ovn", stage, [] { PutRepeatedByte(3, 'n'); }));
     EXPECT_EQ(stage, 2);
     EXPECT_FALSE(SaveFileSafely(dir + "/keep.ovn", "new"));
-    EXPECT_EQ(testsupport::ReadAll(dir + "/keep.ovn"), "old");
-    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+    ExpectOnlyTheOldFile(dir);
     if (!fs.Mounted) ::chmod(dir.c_str(), 0755);
 }
 
@@ -184,20 +196,17 @@ TEST(SafeSave, AFullDiskFailsAndKeepsTheOldFile) {
     const string big(512 * 1024, 'n');
     SmallTmpfs fs("size=128k");
     if (fs.Mounted) {
-        const string path = fs.Dir + "/keep.ovn";
-        testsupport::WriteAll(path, "old");
+        const string path = OldFileIn(fs.Dir);
         EXPECT_FALSE(SaveFileSafely(path, big));
         int16_t stage = -1;
         EXPECT_FALSE(RunFileWriter(path, stage, [&big] { OutFile.WriteBytes(big); }));
-        EXPECT_EQ(testsupport::ReadAll(path), "old");
-        EXPECT_EQ(FolderNames(fs.Dir), std::set<string>{"keep.ovn"});
+        ExpectOnlyTheOldFile(fs.Dir);
         // The space the failed saves took is free again.
         EXPECT_TRUE(SaveFileSafely(path, string(64 * 1024, 'y')));
     }
     // Where no file system can be mounted, a file-size limit fails the writes the same way.
     const string dir = testsupport::MakeTempDir();
-    const string path = dir + "/keep.ovn";
-    testsupport::WriteAll(path, "old");
+    const string path = OldFileIn(dir);
     {
         FileSizeLimit limit(64 * 1024);
         EXPECT_FALSE(SaveFileSafely(path, big));
@@ -205,28 +214,24 @@ TEST(SafeSave, AFullDiskFailsAndKeepsTheOldFile) {
         EXPECT_FALSE(RunFileWriter(path, stage, [&big] { OutFile.WriteBytes(big); }));
         EXPECT_EQ(stage, 3);
     }
-    EXPECT_EQ(testsupport::ReadAll(path), "old");
-    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+    ExpectOnlyTheOldFile(dir);
 }
 
 TEST(SafeSave, DiscardedSaveLeavesTheOldFile) {
     const string dir = testsupport::MakeTempDir();
-    const string path = dir + "/keep.ovn";
-    testsupport::WriteAll(path, "old");
+    const string path = OldFileIn(dir);
     {
         SafeSaveFile f;
         ASSERT_TRUE(f.Open(path));
         std::fputs("half", f.Stream());
         // Destroyed without Commit, as when a writer throws.
     }
-    EXPECT_EQ(testsupport::ReadAll(path), "old");
-    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+    ExpectOnlyTheOldFile(dir);
 }
 
 TEST(SafeSave, ASaveKilledHalfWayLeavesNoTemporary) {
     const string dir = testsupport::MakeTempDir();
-    const string path = dir + "/keep.ovn";
-    testsupport::WriteAll(path, "old");
+    const string path = OldFileIn(dir);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -241,6 +246,5 @@ TEST(SafeSave, ASaveKilledHalfWayLeavesNoTemporary) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(testsupport::ReadAll(path), "old");
-    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+    ExpectOnlyTheOldFile(dir);
 }
