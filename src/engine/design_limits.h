@@ -17,6 +17,11 @@ constexpr int32_t MaxObjectPosition = 50000;
 // A design's width or height in tenths of a millimetre (100 m): far beyond
 // any hoop, and every size computed from it fits 32 bits.
 constexpr double MaxDesignSize = 1000000.0;
+// A stitch size in millimetres (satin widths, blanket sizes, motif sizes):
+// 0 stands for the default; otherwise at least one machine unit, so a
+// generation cannot run away in tiny steps. Dialogs keep their values here.
+constexpr float MinStitchSize = 0.05f;
+constexpr float MaxStitchSize = 100.0f;
 // Stitch records of one design: far beyond any hoop too, and it keeps the
 // memory of a generation bounded (a record is 12 bytes).
 constexpr int32_t MaxDesignStitches = 4000000;

@@ -131,9 +131,7 @@ bool Finite(float v) { return std::isfinite(v); }
 // objects' range plus a text's extent), so measuring it stays in 32 bits.
 bool ValidStatePoint(float v) { return Finite(v) && std::fabs(v) <= 100.0f * MaxObjectPosition; }
 
-// A stitch size in millimetres: 0 stands for the default; otherwise at least
-// 0.05 mm (one machine unit), so a generation cannot run away in tiny steps.
-bool ValidSize(float mm) { return mm == 0 || (Finite(mm) && mm >= 0.05f && mm <= 100); }
+bool ValidSize(float mm) { return mm == 0 || (Finite(mm) && mm >= MinStitchSize && mm <= MaxStitchSize); }
 
 // A factor that 0 stands in for; tiny values would make the layout degenerate.
 bool ValidFactor(float f, float lowest, float highest) { return f == 0 || (Finite(f) && f >= lowest && f <= highest); }
