@@ -78,6 +78,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     BuildControls();
     BuildMenus();
+    ConnectEditCommands();
     MainForm = this;
 }
 
@@ -286,6 +287,7 @@ void MainWindow::BuildMenus() {
         m_Fil[i]->setEnabled(true);
         connect(m_Fil[i], &QAction::triggered, this, [this, i] { m_Fil_Click(i); });
     }
+    for (int i : {51, 52}) m_Fil[i]->setProperty("built", true);  // the export command, every format
 
     m_Edit = top("&Edit", "0002");
     entry(m_Edit, m_Sel, 0, "&Select all letters", "0201", "Ctrl+A");
@@ -430,6 +432,7 @@ void MainWindow::BuildMenus() {
     for (int i = 0; i <= 5; ++i) {
         m_EmbCr[i]->setEnabled(true);
         connect(m_EmbCr[i], &QAction::triggered, this, [i] { m_EmbCr_Click(i); });
+        m_EmbCr[i]->setProperty("built", true);
     }
 
     m_Help = top("&Help", "0006");
@@ -583,7 +586,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event) { QMainWindow::keyPressEvent(event); }
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // F3 and F4 act once per press, not once per auto-repeat
+    if (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) {
+        const Qt::KeyboardModifiers m = event->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+        if (!event->isAutoRepeat()) Form_KeyDown(event->key() == Qt::Key_F3 ? 114 : 115, shift);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client && event->type() == QEvent::Resize) Form_Resize();

@@ -58,6 +58,24 @@ public:
     void Prv_MouseMove(int button, int shift, float x, float y);
     void TenthTickWork();
 
+    // ---- selection and editing (edit_commands.cpp) ----
+    void m_Sel_Click(int index);
+    void m_Prp_Click(int index);
+    void Mv_Click(int index);
+    void Mvc_Click();
+    void Btn_Click(int index);
+    void Col_MouseDown(int index, int button, int shift, float x, float y);
+    void Col_GotFocus(int index);
+    void Col_LostFocus(int index);
+    void m_StStyle_Click(int index);
+    void Fnt_KeyPress(int& keyAscii);
+    void Form_KeyDown(int keyCode, int shift);
+    void Prv_MouseDown(int button, int shift, float x, float y);
+    // After the add-object dialog closed and the design state is back: places
+    // the picked glyph or just regenerates. Returns AddObjResult: -1 and -2 ask
+    // the caller to add or remove a user font.
+    int TakeAddObjResult();
+
     // ---- layout and look ----
     void Form_Resize();
     void ApplyLook(int mode);
@@ -125,6 +143,8 @@ private:
     std::vector<std::unique_ptr<Surface>> pictures_;
     void BuildControls();
     void BuildMenus();
+    void ConnectEditCommands();
+    bool RefuseEditInput();  // true: a request waits, the press is refused and signalled
     void ServeSlot(const struct Request& slot);
     void ExitCommand();
     void NewProject();
