@@ -252,4 +252,5 @@ void MainWindow::TenthTickWork() {
         Tx[i]->setEnabled(i == Engine.TextAlignment && !App.NeedleSimRunning);
     }
     RefreshToolButtons();
+    RefreshEffectMenu();
 }

@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenus();
     ConnectEditCommands();
+    ConnectEffectMenu();
     MainForm = this;
 }
 
