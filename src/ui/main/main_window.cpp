@@ -1,4 +1,5 @@
 #include "ui/main/main_window.h"
+#include "ui/main/dialog_openers.h"
 #include "ui/main/file_commands.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 
 #include "engine/design_model.h"
 #include "platform/qt_text.h"
+#include "platform/needle_shape.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
@@ -189,10 +191,8 @@ void MainWindow::BuildControls() {
     PlaceTw(Cntr, 150, 1650, DesignClientWidth - 300, DesignClientHeight - 1950);
     Prv = NewPicture(Cntr);
     Prv->Move(0, 0, DesignClientWidth - 300, DesignClientHeight - 1950);
-    // HOOK(needle): the needle shape of the slow redraw comes with the needle simulation.
-    Ndl = new QFrame(Prv->View());
-    PlaceTw(Ndl, 0, 0, 180, 180);
-    Ndl->setVisible(false);
+    needle_ = std::make_unique<NeedleShape>(Prv->View());
+    Ndl = needle_.get();
     cuFont = new QLabel(Prv->View());
     cuFont->setVisible(false);
     for (int i = 0; i < 2; ++i) {
@@ -317,6 +317,7 @@ void MainWindow::BuildMenus() {
     entry(m_Edit, m_Sel, 53, "&Satin properties...", "0210");
     entry(m_Edit, m_Sel, 54, "&Blanket properties...", "0211");
     entry(m_Edit, m_Sel, 55, "&Candlewick properties...", "0213");
+    ConnectDialogOpeners(*this);
     sep(m_Edit, m_Sel, 60);
     entry(m_Edit, m_Sel, 61, "&Add object...", "0215");
 
@@ -443,6 +444,11 @@ void MainWindow::BuildMenus() {
     entry(m_Help, m_Hlp, 3, "Web site", "0603");
     sep(m_Help, m_Hlp, 4);
     entry(m_Help, m_Hlp, 5, "&About Orvantelle Dezozudud", "0604");
+    for (int i : {0, 2, 3, 5}) {
+        m_Hlp[i]->setEnabled(true);
+        m_Hlp[i]->setProperty("built", true);
+        connect(m_Hlp[i], &QAction::triggered, this, [this, i] { m_Hlp_Click(i); });
+    }
 
     // The popup of the other stitch styles, shown by Mv(19); not on the menu bar.
     m_OtherStyles = new QMenu("<stitches>", this);
