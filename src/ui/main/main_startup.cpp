@@ -35,6 +35,7 @@
 #include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_window.h"
+#include "ui/main/object_dialogs.h"
 #include "ui/main/text_box.h"
 
 namespace {
@@ -363,10 +364,11 @@ void MainWindow::m_Fil_Click(int index) {
             PlaySoundNo(1, false);
             ExportCommand(*this, index == 52);
             break;
-        default:
-            // 81 opens the pattern properties dialog, which comes with the
-            // dialogs; the separators do nothing.
+        case 81:
+            OpenPatternProperties(*this);
             break;
+        default:
+            break;  // the separators do nothing
     }
 }
 
