@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "engine/project_file.h"
 #include "services/core_helpers.h"
 #include "services/language_table.h"
 #include "ui/main_fixture.h"
@@ -142,6 +143,25 @@ TEST_F(MainWindowTest, ACommandLineProjectIsOpenedWhateverTheStartUpMode) {
     EXPECT_EQ(Settings.ExportFile, UntitledMarker);
     EXPECT_TRUE(App.MainReady);
     EXPECT_FALSE(App.SettingByCode);
+}
+
+TEST_F(MainWindowTest, ACommandLineProjectInAnotherAlignmentStitchesItsOwnText) {
+    const std::string path = home_ + "/Left.ovn";
+    Engine.DesignText = "Left side";
+    Engine.TextAlignment = 0;
+    Engine.FontName = "Liberation Sans";
+    Engine.LetterHeight = 1.0f;
+    ASSERT_TRUE(SaveProject(path));
+    Engine = EngineState{};
+    options_.CommandLine = path;
+    MainWindow& w = Load();  // the welcome text in the boxes, centred
+    w.Form_Activate();
+    EXPECT_EQ(Settings.ProjectFile, path);
+    EXPECT_EQ(Engine.TextAlignment, 0);
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "Left side");
+    EXPECT_EQ(Main.CurrentCleanText, "Left side");  // what was stitched
+    EXPECT_TRUE(w.Tx[0]->isVisibleTo(&w));
+    EXPECT_FALSE(w.Tx[1]->isVisibleTo(&w));
 }
 
 TEST_F(MainWindowTest, OtherCommandLinesAreIgnored) {

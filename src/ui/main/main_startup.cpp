@@ -294,7 +294,9 @@ void MainWindow::Form_Activate() {
             App.SettingByCode = true;
             if (LoadProject(Settings.ProjectFile) == 3) {
                 SelectDesignFont();
-                box->SetText(Engine.DesignText);
+                // Every box: the project may be aligned otherwise than the box
+                // chosen before it was read, and the design is built from the first.
+                for (TextBox* t : Tx) t->SetText(Engine.DesignText);
                 RequestRegenerate(true, 0);
             } else {
                 Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
