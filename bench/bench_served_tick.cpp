@@ -107,6 +107,8 @@ BENCHMARK(BM_StyleTick)
     ->Args({12, 0, 10})
     ->Args({13, 0, 10})
     ->Args({14, 0, 10})
+    ->Args({8, 0, 150})  // the heaviest motif style at the largest letter height
+    ->Args({8, 2, 150})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -516,7 +516,9 @@ void Surface::Changed() {
 }
 
 void Surface::SetRedraw(bool on) {
-    if (!on && redrawOn_ && view_) view_->frozen_ = image_;
+    // Only a shown view needs the frozen picture; holding it makes the next
+    // stroke copy the whole image, which a hidden one (the magnifier) is spared.
+    if (!on && redrawOn_ && view_ && view_->isVisible()) view_->frozen_ = image_;
     redrawOn_ = on;
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (on) {
