@@ -32,6 +32,9 @@
 #include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_window.h"
+#include "ui/main/menu_state.h"
+#include "ui/main/pointer_feedback.h"
+#include "ui/main/settings_menus.h"
 #include "ui/main/text_box.h"
 
 namespace {
@@ -41,9 +44,6 @@ std::unique_ptr<SingleInstance> RunningCopy;
 
 // HOOK(update command): the Help menu's update check (silent at start-up).
 void RunUpdateCommand() {}
-
-// HOOK(pointer feedback): shows the mouse cursor again.
-void ShowMouseCursor(bool) {}
 
 std::string WelcomeText() { return ReplaceAll(App.LfChar, App.LineBreak, Translate(0x0FFE)); }
 
@@ -56,14 +56,6 @@ int ArialStandInIndex(const QComboBox* list) {
 
 int FindFace(const QComboBox* list, const std::string& face) {
     return list->findText(ToQString(face), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-// Waits until the timer has served every request.
-void WaitForEmptyQueue(const QTimer* timer) {
-    while (Engine.RequestCount != 0 && timer->isActive() && !App.Exiting && Pump.TickDepth == 0) {
-        PumpMessages();
-        QThread::msleep(1);
-    }
 }
 
 }  // namespace
@@ -170,10 +162,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     FillLanguageList(XferList, "");
     Main.LanguageCount = static_cast<int16_t>(XferList.ListCount());
     for (int i = 0; i < XferList.ListCount(); ++i) {
-        if (!m_Lang.count(i)) {
-            m_Lang[i] = m_LangMenu->addAction(QString());
-            m_Lang[i]->setEnabled(false);  // the language change comes with the settings menus
-        }
+        if (!m_Lang.count(i)) m_Lang[i] = m_LangMenu->addAction(QString());
+        MarkBuilt(m_Lang[i]);
         const QString name = ToQString(XferList.List(i));
         m_Lang[i]->setText(name);
         m_Lang[i]->setCheckable(true);
@@ -329,6 +319,10 @@ void MainWindow::m_Fil_Click(int index) {
         Main.CloseDeferred = true;  // carried out when the running command ends
         return;
     }
+    // A shortcut reaches its command whatever the menu shows: a command that has
+    // nothing to act on (an empty design, an unchanged project) is refused.
+    const std::optional<bool> allowed = CurrentMenuState().Value("m_Fil", index, StateProperty::Enabled);
+    if (allowed && !*allowed) return;
     switch (index) {
         case -1:
             SaveChangesPrompt(*this, -1);
