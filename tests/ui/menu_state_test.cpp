@@ -84,6 +84,13 @@ TEST_F(MenuStateTest, SaveNeedsARealNameAndUnsavedChanges) {
         EXPECT_EQ(Get("m_Fil", 51, Enabled), c.enabled) << c.name << c.modified;
         EXPECT_FALSE(Get("m_Fil", 3, Enabled));
     }
+    // an emptied design keeps its names: the project can be saved, nothing exported
+    design_->Glyphs.Redim(-1, 0);
+    flags_.Modified = true;
+    settings_.ProjectFile = "/home/u/a.ovn";
+    settings_.ExportFile = "/home/u/a";
+    EXPECT_TRUE(Get("m_Fil", 3, Enabled));
+    EXPECT_FALSE(Get("m_Fil", 51, Enabled));
 }
 
 TEST_F(MenuStateTest, AdjustButtonsFollowTheText) {

@@ -53,7 +53,8 @@ MenuState ComputeMenuState(const EngineState& design, const SettingsState& setti
     enabled("m_Fil", 0, G);
     enabled("m_Fil", 3, IsRealFileName(settings.ProjectFile) && flags.Modified);
     enabled("m_Fil", 4, G);
-    enabled("m_Fil", 51, IsRealFileName(settings.ExportFile) && flags.Modified);
+    // an empty design has no stitches to write, whatever name it was last exported to
+    enabled("m_Fil", 51, IsRealFileName(settings.ExportFile) && flags.Modified && G);
     enabled("m_Fil", 52, G);
     enabled("m_Fil", 81, G);
     enabled("sr", 0, G);

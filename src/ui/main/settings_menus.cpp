@@ -229,9 +229,10 @@ void MainWindow::m_Lang_Click(int index) {
     Settings.LanguageName = FromQString(m_Lang[index]->text());
     LoadLanguage();
     if (wasWelcome) {
-        Engine.DesignText = welcome();
+        const std::string text = welcome();
         // its change handler copies it to every box, marks the design modified and regenerates
-        Tx[ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2)]->SetText(Engine.DesignText);
+        Tx[ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2)]->SetText(text);
+        Engine.DesignText = text;
         Main.NextWordPos = 0;
         Main.NextItemIndex = 0;
         RequestRegenerate(false, 0);
