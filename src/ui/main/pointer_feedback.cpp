@@ -114,6 +114,13 @@ void ShowMouseCursor(bool show) {
 }
 
 void MainWindow::InstallPointerFeedback() {
+    // the marker square of the magnifier: an outline that shows on both looks
+    if (auto* marker = qobject_cast<QFrame*>(GlassCsr)) {
+        marker->setFrameShape(QFrame::Box);
+        QPalette pal = marker->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        marker->setPalette(pal);
+    }
     auto* filter = new PointerLeaveFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(Client), static_cast<QWidget*>(imEdit), static_cast<QWidget*>(imFont),
                        static_cast<QWidget*>(imGlass), static_cast<QWidget*>(imSize)}) {
