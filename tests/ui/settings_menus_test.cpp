@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/thread_palette.h"
+#include "render/rulers.h"
 #include "services/language_table.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
@@ -394,6 +395,123 @@ TEST_F(SettingsMenusTest, ShortcutsRefuseWhatHasNothingToActOn) {
     EXPECT_FALSE(fs::exists(folder + "/empty.dst"));
     EXPECT_EQ(Settings.ExportFile, folder + "/empty");
     EXPECT_TRUE(App.Modified);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsMenusTest, BrowsingTheFontListShowsASampleOfTheBrowsedFace) {
+    MainWindow& w = Ready();
+    ASSERT_GT(w.Fnt->count(), 1);
+    const int committed = w.Fnt->currentIndex();
+    ASSERT_EQ(Main.CommittedFontIndex, committed);
+    Refresh();
+    EXPECT_TRUE(w.cuFont->isHidden());
+    // the list shows another entry than the font in use
+    const int browsed = committed == 0 ? 1 : 0;
+    Main.CommittedFontIndex = static_cast<int16_t>(browsed);
+    Engine.FontItalic = true;
+    Refresh();
+    ASSERT_FALSE(w.cuFont->isHidden());
+    EXPECT_EQ(w.cuFont->font().family(), w.Fnt->itemText(committed));
+    EXPECT_EQ(w.cuFont->font().pointSize(), 28);
+    EXPECT_TRUE(w.cuFont->font().italic());
+    EXPECT_EQ(w.cuFont->text(), QString("Orvantelle\nDezozudud"));
+    EXPECT_EQ(w.cuFont->pos(), QPoint(TwipsToPx(105), TwipsToPx(480)));
+    Main.CommittedFontIndex = static_cast<int16_t>(committed);
+    Refresh();
+    EXPECT_TRUE(w.cuFont->isHidden());
+}
+
+TEST_F(SettingsMenusTest, PointerLeavingThePreviewTakesTheMarksBackAndFocusFollowsTheMouse) {
+    MainWindow& w = Ready();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Settings.RulersMode = 1;
+    Refresh();
+    QWidget* preview = w.Prv->View();
+    QCursor::setPos(preview->mapToGlobal(QPoint(100, 80)));
+    if (QApplication::widgetAt(QCursor::pos()) != preview) GTEST_SKIP() << "no pointer position on this platform";
+    w.Prv_MouseMove(0, 0, 1500, 1200);
+    Refresh();  // still over the preview: the marks stay
+    EXPECT_EQ(Engine.RulerMarkX, 1500);
+    QCursor::setPos(w.Mvc->mapToGlobal(QPoint(3, 3)));
+    Refresh();
+    EXPECT_EQ(Engine.RulerMarkX, 100000);
+    EXPECT_EQ(Engine.RulerMarkY, 100000);
+
+    // focus follows the mouse onto the registered controls of the active window
+    Settings.ControlFocus = true;
+    TextBox* box = w.Tx[Engine.TextAlignment];
+    w.Fnt->setFocus();
+    QCursor::setPos(box->viewport()->mapToGlobal(QPoint(10, 10)));
+    Refresh();
+    if (QApplication::activeWindow() == &w) EXPECT_TRUE(box->hasFocus());
+    w.Fnt->setFocus();
+    Settings.ControlFocus = false;
+    Refresh();
+    EXPECT_FALSE(box->hasFocus());
+
+    // another window of the program is active: the main window's controls keep still
+    Settings.ControlFocus = true;
+    QWidget other;
+    other.setGeometry(0, 0, 50, 50);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    Refresh();
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.Fnt);
+}
+
+TEST_F(SettingsMenusTest, AFitToANewDesignRebuildsTheRulersAtTheNewZoom) {
+    MainWindow& w = Ready();
+    Settings.RulersMode = 1;
+    Settings.AutoZoomOn = true;
+    w.m_Zoom[2]->trigger();  // a zoom entry rebuilds the rulers and regenerates
+    Refresh();
+    w.Tx[Engine.TextAlignment]->SetText("Hi");
+    Refresh();
+    const float fitted = Engine.ZoomFactor;
+    const QImage first = w.Ruler[0]->Image().copy();
+    w.Tx[Engine.TextAlignment]->SetText("A much longer line of text");
+    Refresh();
+    ASSERT_NE(Engine.ZoomFactor, fitted);
+    const QImage second = w.Ruler[0]->Image().copy();
+    EXPECT_NE(second, first);
+    // what a ruler drawn from scratch at this zoom shows
+    Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
+    DrawRulers(*w.Prv, w.Ruler[0], w.Ruler[1]);
+    EXPECT_EQ(w.Ruler[0]->Image(), second);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsMenusTest, ViewEntriesDoNotWaitInsideAGenerationsPump) {
+    MainWindow& w = Ready();
+    const bool jumps = Settings.ShowJumps;
+    Engine.Generating = true;  // a click pumped while a drawing runs
+    w.m_Shw[0]->trigger();     // would wait for ever for a queue that cannot move
+    EXPECT_NE(Settings.ShowJumps, jumps);
+    EXPECT_EQ(Engine.RequestCount, 1);
+    Engine.Generating = false;
+    Refresh();
+    EXPECT_EQ(Engine.RequestCount, 0);
+}
+
+TEST_F(SettingsMenusTest, TheLookRedrawsTheToolbarAndTheRefreshGreysItAgain) {
+    MainWindow& w = Ready();
+    w.Tx[Engine.TextAlignment]->SetText("");  // every adjust button but the border's goes
+    Refresh();
+    for (bool disabledLook : Main.ToolButtonStates) EXPECT_TRUE(disabledLook);
+    const QImage greyed = w.imSizePicture.copy();
+    w.ApplyLook(0);  // draws every image in the enabled look
+    for (bool disabledLook : Main.ToolButtonStates) EXPECT_FALSE(disabledLook);
+    EXPECT_NE(w.imSizePicture, greyed);
+    Refresh();
+    EXPECT_EQ(w.imSizePicture, greyed);
 }
 
 }  // namespace
