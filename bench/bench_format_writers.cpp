@@ -1,6 +1,6 @@
-// The EXP, KSM, 10o, PCS, JEF and DXF writers and the pattern file writer on a
-// long machine stitch list: stitches with a jump now and then, some long
-// enough to be split, four colours.
+// The DST, EXP, KSM, 10o, PCS, JEF and DXF writers and the pattern file writer on a
+// long machine stitch list: stitches with a jump every 250 records (400 in
+// 100,000), some long enough to be split, 21 colours.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,12 +13,14 @@
 #include "services/app_globals.h"
 
 namespace {
+constexpr int Colours = 21;
+
 void BuildList(int records) {
     Export = {};
-    Export.PatternColourCount = 4;
-    Export.ColourTable.Redim(0, 4);
-    for (int i = 1; i <= 4; ++i) {
-        Export.ColourTable[i].RGB[1] = 0x203040 * i;
+    Export.PatternColourCount = Colours;
+    Export.ColourTable.Redim(0, Colours);
+    for (int i = 1; i <= Colours; ++i) {
+        Export.ColourTable[i].RGB[1] = 0x0B0D11 * i;
         Export.ColourTable[i].BrandCode[1] = "BRP";
         Export.ColourTable[i].Code[1] = std::to_string(i);
     }
@@ -29,8 +31,8 @@ void BuildList(int records) {
         MachineStitch& rec = Export.MachineStitches[i];
         rec.X = static_cast<int16_t>((i * 37) % 2400 - 1200);
         rec.Y = static_cast<int16_t>(((i / 7) * 23) % 1600 - 800);
-        rec.Colour = static_cast<uint8_t>(1 + static_cast<int64_t>(i - 1) * 4 / records);
-        rec.Flag = i % 50 == 1 ? FlagJump : FlagStitch;
+        rec.Colour = static_cast<uint8_t>(1 + static_cast<int64_t>(i - 1) * Colours / records);
+        rec.Flag = i % 250 == 1 ? FlagJump : FlagStitch;
     }
     Export.MachineStitchCount = records;
 }
@@ -51,6 +53,7 @@ void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
 }
 }  // namespace
 
+static void BM_WriteDstFile(benchmark::State& state) { RunWriter(state, 1, "dst"); }
 static void BM_WriteExpFile(benchmark::State& state) { RunWriter(state, 2, "exp"); }
 static void BM_WriteKsmFile(benchmark::State& state) { RunWriter(state, 4, "ksm"); }
 static void BM_Write10oFile(benchmark::State& state) { RunWriter(state, 6, "10o"); }
@@ -60,6 +63,7 @@ static void BM_WritePatternFile(benchmark::State& state) { RunWriter(state, 0, "
 // PCS counts its records in 16 bits: 65,535 is the longest list it holds.
 static void BM_WritePcsFile(benchmark::State& state) { RunWriter(state, 5, "pcs"); }
 
+BENCHMARK(BM_WriteDstFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteExpFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteKsmFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write10oFile)->Arg(100000)->Unit(benchmark::kMillisecond);

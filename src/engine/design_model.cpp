@@ -28,6 +28,19 @@ void DropRequest() {
     Engine.RequestCount--;
 }
 
+int SkipReplacedRequests() {
+    auto rebuildsFromText = [](const Request& r) { return r.Kind == 1 && !r.KeepRecords; };
+    int skipped = 0;
+    while (Engine.RequestCount >= 2 && !Engine.RequestBusy) {
+        const Request& first = Engine.RequestQueue[Engine.RequestRead];
+        const Request& next = Engine.RequestQueue[(Engine.RequestRead + 1) % RequestRingSize];
+        if (!rebuildsFromText(first) || !rebuildsFromText(next)) break;
+        DropRequest();
+        ++skipped;
+    }
+    return skipped;
+}
+
 int16_t ObjectColour(int index) {
     if (!Engine.Glyphs.InBounds(index)) return 7;
     const uint8_t slot = Engine.Glyphs[index].ColourSlot;

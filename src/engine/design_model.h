@@ -235,6 +235,11 @@ bool PostRequest(int kind, const std::string& text, const GlyphRec& props, bool 
                  int resizeFlag);
 // Advances past the slot that was served; an empty ring is left alone.
 void DropRequest();
+// Drops waiting main-design rebuilds that the next waiting request replaces
+// whole: a kind-1 request that rebuilds the records from its text leaves
+// nothing of an earlier one of the same sort. Requests that keep records,
+// dialog samples and property copies always stay. Returns how many went.
+int SkipReplacedRequests();
 
 // Colour slot of a record (7 for 0 or an index outside Glyphs).
 int16_t ObjectColour(int index);

@@ -364,14 +364,26 @@ void WidenRange(int32_t& low, int32_t& high, float v) {
 
 void WidenBoxes(int32_t first, int32_t n, int32_t box[4]) {
     SetEmptyBox(box);
+    if (n <= 0) return;
     auto& r = Engine.ObjectRanges;
+    // Widening point by point rounds after every point; since the bounds are
+    // whole numbers and rounding keeps order, rounding the extremes once gives
+    // the same bounds.
+    float lowX = static_cast<float>(r[0].X), highX = static_cast<float>(r[1].X);
+    float lowY = static_cast<float>(r[0].Y), highY = static_cast<float>(r[1].Y);
+    float boxLowX = static_cast<float>(box[0]), boxHighX = static_cast<float>(box[2]);
+    float boxLowY = static_cast<float>(box[1]), boxHighY = static_cast<float>(box[3]);
     for (int32_t i = first; i < first + n; ++i) {
         const DesignStitch& s = Engine.Stitches[i];
-        WidenRange(r[0].X, r[1].X, s.X);
-        WidenRange(r[0].Y, r[1].Y, s.Y);
-        WidenRange(box[0], box[2], s.X);
-        WidenRange(box[1], box[3], s.Y);
+        lowX = MinOf(lowX, s.X), highX = MaxOf(highX, s.X);
+        lowY = MinOf(lowY, s.Y), highY = MaxOf(highY, s.Y);
+        boxLowX = MinOf(boxLowX, s.X), boxHighX = MaxOf(boxHighX, s.X);
+        boxLowY = MinOf(boxLowY, s.Y), boxHighY = MaxOf(boxHighY, s.Y);
     }
+    r[0].X = RoundHalfEven(lowX), r[1].X = RoundHalfEven(highX);
+    r[0].Y = RoundHalfEven(lowY), r[1].Y = RoundHalfEven(highY);
+    box[0] = RoundHalfEven(boxLowX), box[2] = RoundHalfEven(boxHighX);
+    box[1] = RoundHalfEven(boxLowY), box[3] = RoundHalfEven(boxHighY);
 }
 
 void EmitDesignObjects() {

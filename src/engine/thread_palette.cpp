@@ -1,6 +1,7 @@
 #include "engine/thread_palette.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/design_model.h"
 #include "export/machine_stitches.h"
@@ -111,16 +112,32 @@ bool ExportHandOff(bool forMachine) {
     e.LastColour = 0;
     e.DstTrimPairs = exportFormat == 1 || exportFormat == 8 || !forMachine;
 
+    // The stitches of each colour entry in stitching order, gathered in one
+    // pass over the list instead of one pass per entry.
+    const int lower = Engine.Stitches.Lower(), upper = Engine.Stitches.Upper();
+    std::vector<int> firstOfEntry(static_cast<size_t>(n) + 2, 0);
+    for (int j = lower; j <= upper; ++j) {
+        const int c = Engine.Stitches[j].ColourSlot;
+        if (c >= 1 && c <= n) ++firstOfEntry[static_cast<size_t>(c) + 1];
+    }
+    for (int k = 1; k <= n + 1; ++k) firstOfEntry[static_cast<size_t>(k)] += firstOfEntry[static_cast<size_t>(k) - 1];
+    std::vector<int> byEntry(static_cast<size_t>(firstOfEntry[static_cast<size_t>(n) + 1]));
+    {
+        std::vector<int> next(firstOfEntry.begin(), firstOfEntry.end() - 1);
+        for (int j = lower; j <= upper; ++j) {
+            const int c = Engine.Stitches[j].ColourSlot;
+            if (c >= 1 && c <= n) byEntry[static_cast<size_t>(next[static_cast<size_t>(c)]++)] = j;
+        }
+    }
+
     for (int k = 1; k <= n; ++k) {
         e.CurrentColour++;
         if (e.CurrentColour == 1) {
             e.JumpFlag = true;
             if (!AddMachineStitch(0, 0)) return false;  // the list starts with a jump to the origin
         }
-        const int upper = Engine.Stitches.Upper();
-        for (int j = Engine.Stitches.Lower(); j <= upper; ++j) {
-            const DesignStitch st = Engine.Stitches[j];
-            if (st.ColourSlot != k) continue;
+        for (int p = firstOfEntry[static_cast<size_t>(k)]; p < firstOfEntry[static_cast<size_t>(k) + 1]; ++p) {
+            const DesignStitch st = Engine.Stitches[byEntry[static_cast<size_t>(p)]];
             e.JumpFlag = st.Kind == 1;
             // Whole tenths of a millimetre, halves rounded up.
             const double x = std::floor(static_cast<double>(s) * st.X + 0.5);

@@ -7,6 +7,8 @@
 #include <QtEndian>
 #include <cmath>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "platform/font_resources.h"
 #include "platform/qt_text.h"
@@ -53,6 +55,7 @@ bool HasSymbolCmap(const QRawFont& raw) {
 struct FontSurface::Impl {
     // The face in use and what it was resolved from.
     QRawFont raw;
+    std::string rawKey;  // names the face for the outline cache
     bool resolved = false;
     unsigned resolvedGeneration = 0;
     bool symbol = false;
@@ -121,6 +124,7 @@ void Resolve(FontSurface::Impl& s, const std::string& faceName, float size, bool
         raw = QRawFont::fromFont(font);
     }
     s.raw = raw;
+    s.rawKey = faceName + (italic ? "/i" : "/") + (bold ? "b/" : "/") + std::to_string(pixelSize);
     s.resolved = true;
     s.resolvedGeneration = PrivateFontGeneration();
     s.symbol = raw.isValid() && HasSymbolCmap(raw);
@@ -204,6 +208,40 @@ void FontSurface::BeginPath() {
     impl_->types.clear();
 }
 
+namespace {
+
+// Glyph outlines as the face gives them, before they are placed: loading and
+// hinting a glyph costs far more than placing it, and every keystroke asks
+// for the same letters again. Emptied when the program's fonts change.
+struct GlyphPathCache {
+    std::map<std::pair<std::string, quint32>, QPainterPath> paths;
+    unsigned generation = 0;
+};
+GlyphPathCache& PathCache() {
+    static GlyphPathCache cache;
+    return cache;
+}
+constexpr size_t GlyphPathCacheLimit = 20000;
+
+const QPainterPath& CachedGlyphPath(FontSurface::Impl& s, quint32 glyph) {
+    GlyphPathCache& cache = PathCache();
+    if (cache.generation != PrivateFontGeneration() || cache.paths.size() >= GlyphPathCacheLimit) {
+        cache.paths.clear();
+        cache.generation = PrivateFontGeneration();
+    }
+    auto key = std::make_pair(s.rawKey, glyph);
+    auto it = cache.paths.find(key);
+    if (it == cache.paths.end()) it = cache.paths.emplace(std::move(key), s.raw.pathForGlyph(glyph)).first;
+    return it->second;
+}
+
+}  // namespace
+
+size_t GlyphPathCacheSize() {
+    GlyphPathCache& cache = PathCache();
+    return cache.generation == PrivateFontGeneration() ? cache.paths.size() : 0;
+}
+
 void FontSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
     Resolve(*impl_, faceName_, size_, italic_, bold_);
     if (!impl_->raw.isValid()) return;
@@ -212,7 +250,7 @@ void FontSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
     for (unsigned char c : text) {
         const int glyph = GlyphIndex(*impl_, c);
         if (glyph != 0) {
-            QPainterPath outline = impl_->raw.pathForGlyph(static_cast<quint32>(glyph));
+            const QPainterPath& outline = CachedGlyphPath(*impl_, static_cast<quint32>(glyph));
             impl_->path.addPath(outline.translated(penX, baseline));
         }
         penX += Advance(*impl_, c);

@@ -5,6 +5,7 @@
 // Pixels are those of a 96-dpi screen, y grows downwards, points are whole
 // numbers. A character the face has no glyph for draws nothing: no other
 // font stands in. Symbol-encoded faces are looked up at U+F000 + code.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,3 +68,6 @@ private:
     bool italic_ = false;
     bool bold_ = false;
 };
+
+// Glyph outlines kept for reuse (for the tests: 0 after the fonts changed).
+size_t GlyphPathCacheSize();

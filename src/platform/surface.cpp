@@ -24,6 +24,15 @@ constexpr int DotsPerMetre96 = 3780;  // 96 dpi
 
 int64_t ClampCoordinate(int64_t v) { return std::clamp(v, -CoordinateLimit, CoordinateLimit); }
 
+// One pixel in the draw mode: copy, XOR with the pen, or invert.
+inline void PutPixel(uint32_t* p, int drawMode, uint32_t pixelColour) {
+    switch (drawMode) {
+    case DrawModeInvert: *p = ~*p | 0xFF000000u; break;
+    case DrawModeXorPen: *p = (*p ^ pixelColour) | 0xFF000000u; break;
+    default: *p = pixelColour; break;
+    }
+}
+
 int64_t TwipsToPixel(double twips, int twipsPerPixel) {
     if (std::isnan(twips)) return 0;
     const double limited = std::clamp(twips, -1e15, 1e15);
@@ -164,12 +173,7 @@ void Surface::SetBackColor(uint32_t colour) {
 
 void Surface::Plot(int64_t x, int64_t y, uint32_t pixelColour) {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    uint32_t* p = reinterpret_cast<uint32_t*>(image_.scanLine(static_cast<int>(y))) + x;
-    switch (DrawMode) {
-    case DrawModeInvert: *p = ~*p | 0xFF000000u; break;
-    case DrawModeXorPen: *p = (*p ^ pixelColour) | 0xFF000000u; break;
-    default: *p = pixelColour; break;
-    }
+    PutPixel(reinterpret_cast<uint32_t*>(image_.scanLine(static_cast<int>(y))) + x, DrawMode, pixelColour);
 }
 
 bool Surface::PatternOn(int64_t step) const {
@@ -207,12 +211,29 @@ void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t
         kmax = std::min<int64_t>(kmax, major0);
     }
     const int64_t amaj = xMajor ? adx : ady, amin = xMajor ? ady : adx;
+    if (kmin > kmax) return;
+    // The minor step of pixel k is (2 k amin + amaj) div (2 amaj), kept here as
+    // a quotient and remainder advanced by 2 amin per pixel.
+    const int64_t den = 2 * amaj;
+    int64_t num = 2 * kmin * amin + amaj;
+    int64_t minorStep = num / den;
+    int64_t rem = num % den;
+    const int64_t stepQ = (2 * amin) / den, stepR = (2 * amin) % den;
+    const bool solid = PatternOf(DrawStyle) == nullptr;
+    uint32_t* bits = reinterpret_cast<uint32_t*>(image_.bits());  // detaches once, not per pixel
+    const int64_t stride = image_.bytesPerLine() / 4;
     for (int64_t k = kmin; k <= kmax; ++k) {
-        const int64_t minorStep = (2 * k * amin + amaj) / (2 * amaj);
         const int64_t x = xMajor ? x1 + k * sx : x1 + sx * minorStep;
         const int64_t y = xMajor ? y1 + sy * minorStep : y1 + k * sy;
-        if (!PatternOn(k)) continue;
-        Plot(x, y, pix);
+        if ((solid || PatternOn(k)) && x >= 0 && y >= 0 && x < w && y < h) {
+            PutPixel(bits + y * stride + x, DrawMode, pix);
+        }
+        minorStep += stepQ;
+        rem += stepR;
+        if (rem >= den) {
+            rem -= den;
+            ++minorStep;
+        }
     }
 }
 
@@ -437,6 +458,15 @@ float Surface::TextHeight(const std::string& text) const {
 // ---- picture --------------------------------------------------------------
 
 void Surface::Erase() {
+    // A picture shared with a copy (the persistent picture, the frozen screen,
+    // the window system's cache) is replaced rather than detached: filling a
+    // shared image would first copy every pixel only to overwrite it.
+    if (!image_.isNull() && !image_.isDetached()) {
+        QImage fresh(image_.size(), image_.format());
+        fresh.setDotsPerMeterX(image_.dotsPerMeterX());
+        fresh.setDotsPerMeterY(image_.dotsPerMeterY());
+        image_ = fresh;
+    }
     image_.fill(ColourToPixel(backColour_));
     if (!picture_.isNull()) {
         QPainter p(&image_);
@@ -454,6 +484,14 @@ void Surface::Cls() {
 void Surface::ClearPicture() {
     picture_ = QImage();
     Erase();
+}
+
+void Surface::ClearAll(uint32_t backColour) {
+    backColour_ = TranslateColour(backColour);
+    picture_ = QImage();
+    Erase();
+    CurrentX = 0;
+    CurrentY = 0;
 }
 
 void Surface::MakePersistent() {
@@ -589,6 +627,76 @@ void Surface::StretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int
 
 // ---- Gouraud fill ---------------------------------------------------------
 
+namespace {
+
+// The byte of one interpolated channel: with d = 256 x |area|, n / d is the
+// channel value divided by 256, and the byte is that rounded half up.
+template <typename Wide>
+inline uint32_t ChannelByte(Wide n, Wide d, double inverse) {
+    const Wide biased = n + d / 2;  // half of one byte step: rounds half up
+    auto q = static_cast<Wide>(static_cast<double>(biased) * inverse);
+    while (q > 0 && q * d > biased) --q;
+    while ((q + 1) * d <= biased) ++q;
+    return static_cast<uint32_t>(std::clamp<Wide>(q, 0, 255));
+}
+
+// Fills one triangle row span by span. Weights are the signed areas of the
+// sub-triangles opposite each corner, taken with the triangle's orientation,
+// so a pixel is inside when all three are >= 0; along a row they change by a
+// constant step, so each channel is an exact integer sum updated per pixel.
+template <typename Wide>
+void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax, int64_t ay,
+                  int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX, int64_t maxX,
+                  int64_t minY, int64_t maxY) {
+    const int64_t sign = area > 0 ? 1 : -1;
+    const Wide absArea = static_cast<Wide>(area * sign);
+    const Wide d = absArea * 256;
+    const double inverse = 1.0 / static_cast<double>(d);
+    // Per-pixel steps of the three weights (pixel centres are 2 apart in doubled units).
+    const int64_t stepA = -2 * (cy - by) * sign, stepB = -2 * (ay - cy) * sign, stepC = -2 * (by - ay) * sign;
+    const Wide chA[3] = {a.Red, a.Green, a.Blue}, chB[3] = {b.Red, b.Green, b.Blue}, chC[3] = {c.Red, c.Green, c.Blue};
+    Wide stepN[3];
+    for (int k = 0; k < 3; ++k) stepN[k] = chA[k] * stepA + chB[k] * stepB + chC[k] * stepC;
+
+    const int64_t px0 = 2 * minX + 1;
+    for (int64_t y = minY; y <= maxY; ++y) {
+        const int64_t py = 2 * y + 1;
+        const int64_t w0[3] = {((cx - bx) * (py - by) - (cy - by) * (px0 - bx)) * sign,
+                               ((ax - cx) * (py - cy) - (ay - cy) * (px0 - cx)) * sign,
+                               ((bx - ax) * (py - ay) - (by - ay) * (px0 - ax)) * sign};
+        const int64_t steps[3] = {stepA, stepB, stepC};
+        // The span of x offsets from minX where every weight is >= 0.
+        int64_t lo = 0, hi = maxX - minX;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            const int64_t w = w0[k], s = steps[k];
+            if (s == 0) {
+                if (w < 0) hi = -1;
+            } else if (s > 0) {
+                if (w < 0) lo = std::max(lo, (-w + s - 1) / s);
+            } else {
+                if (w < 0) hi = -1;
+                else hi = std::min(hi, w / -s);
+            }
+        }
+        if (lo > hi) continue;
+        Wide wa = static_cast<Wide>(w0[0]) + static_cast<Wide>(stepA) * lo;
+        Wide wb = static_cast<Wide>(w0[1]) + static_cast<Wide>(stepB) * lo;
+        Wide wc = static_cast<Wide>(w0[2]) + static_cast<Wide>(stepC) * lo;
+        Wide n[3];
+        for (int k = 0; k < 3; ++k) n[k] = wa * chA[k] + wb * chB[k] + wc * chC[k];
+        uint32_t* row = reinterpret_cast<uint32_t*>(img.scanLine(static_cast<int>(y)));
+        for (int64_t x = minX + lo; x <= minX + hi; ++x) {
+            const uint32_t r = ChannelByte<Wide>(n[0], d, inverse);
+            const uint32_t g = ChannelByte<Wide>(n[1], d, inverse);
+            const uint32_t bl = ChannelByte<Wide>(n[2], d, inverse);
+            row[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
+            for (int k = 0; k < 3; ++k) n[k] += stepN[k];
+        }
+    }
+}
+
+}  // namespace
+
 bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,
                   int meshCount) {
     if (!vertices || !mesh || vertexCount <= 0 || meshCount < 0) return false;
@@ -612,29 +720,12 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const int64_t minY = std::max<int64_t>(0, std::min({ay, by, cy}) / 2 - 1);
         const int64_t maxY = std::min<int64_t>(h - 1, std::max({ay, by, cy}) / 2);
         if (minX > maxX || minY > maxY) continue;
-        const double inv = 1.0 / static_cast<double>(area);
-        for (int64_t y = minY; y <= maxY; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(img.scanLine(static_cast<int>(y)));
-            const int64_t py = 2 * y + 1;
-            for (int64_t x = minX; x <= maxX; ++x) {
-                const int64_t px = 2 * x + 1;
-                // Weights of a, b, c: signed areas of the opposite sub-triangles.
-                const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
-                const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
-                const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-                const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
-                if (!inside) continue;
-                const double fa = wa * inv, fb = wb * inv, fc = wc * inv;
-                auto channel = [&](uint16_t ca, uint16_t cb, uint16_t cc) {
-                    const double v = fa * ca + fb * cb + fc * cc;
-                    return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
-                };
-                const uint32_t r = channel(a.Red, b.Red, c.Red);
-                const uint32_t g = channel(a.Green, b.Green, c.Green);
-                const uint32_t bl = channel(a.Blue, b.Blue, c.Blue);
-                row[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
-            }
-        }
+        // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
+        // triangle a stitch makes; only huge ones need 128.
+        if (std::abs(area) < (int64_t(1) << 40))
+            FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
+        else
+            FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
     }
     target.Changed();
     return true;

@@ -141,6 +141,10 @@ public:
     void Cls();
     // Drops the persistent picture and erases the drawing.
     void ClearPicture();
+    // A fresh drawing: back colour set, no persistent picture, erased once,
+    // the drawing position at the origin (what setting the back colour,
+    // ClearPicture and Cls give one after another).
+    void ClearAll(uint32_t backColour);
     // The drawing becomes the persistent picture.
     void MakePersistent();
     bool HasPicture() const { return !picture_.isNull(); }

@@ -44,18 +44,14 @@ void PreparePreview(Surface& surface) {
     uint32_t* greys = PreviewRenderer.PreviewGreys;
     Surface* texture = Engine.TextureControl;
     if (!texture) {
-        surface.SetBackColor(0);
-        surface.ClearPicture();
-        surface.Cls();
+        surface.ClearAll(0);
         greys[0] = 0x404040;
         greys[1] = 0x606060;
         greys[2] = 0x808080;
         greys[3] = 0x303030;
         return;
     }
-    surface.SetBackColor(0x2F2F2F);
-    surface.ClearPicture();
-    surface.Cls();
+    surface.ClearAll(0x2F2F2F);
     const int64_t tw = RoundWhole(texture->Width()) / App.TwipsPerPixelX;
     const int64_t th = RoundWhole(texture->Height()) / App.TwipsPerPixelY;
     const int64_t nx = static_cast<int64_t>(std::floor(surface.Width() / RoundWhole(texture->Width()))) + 1;

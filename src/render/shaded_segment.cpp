@@ -134,7 +134,18 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
     if (entry >= 1 && entry <= table.GradColours.Upper()) {
         const GradColourPair pair = table.GradColours[entry];
         const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
+        // A band wholly outside the picture would fill no pixel: skip its triangles.
+        bool outside = true;
+        if (!band.Points.empty()) {
+            int32_t minX = band.Points[0].X, maxX = minX, minY = band.Points[0].Y, maxY = minY;
+            for (const PixelPoint& p : band.Points) {
+                minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
+                minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+            }
+            outside = maxX < 0 || maxY < 0 || minX >= target.PixelWidth() || minY >= target.PixelHeight();
+        }
         for (const ShadedTriangle& t : band.Triangles) {
+            if (outside) break;
             // The first vertex takes colourB, the other two colourA.
             const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;
             const GradColour& otherColour = t.FirstInFirstColour ? pair.Second : pair.First;

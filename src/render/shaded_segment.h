@@ -2,8 +2,11 @@
 // One stitch segment drawn as a band of colour-interpolated triangles, in the
 // two shaded preview looks (raw, smooth) and the rope look of the swatches.
 // A table of colour pairs names the colours by entry number.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 #include "platform/gradient_fill.h"
 #include "services/bounded_array.h"
@@ -73,8 +76,28 @@ struct ShadedTriangle {
     int Third = 0;
     bool FirstInFirstColour = false;
 };
+// A list of at most N items kept in place: a band is built for every stitch
+// drawn, so it must not allocate.
+template <typename T, std::size_t N>
+struct FixedList {
+    std::array<T, N> Items{};
+    std::size_t Count = 0;
+    FixedList() = default;
+    FixedList(std::initializer_list<T> items) { *this = items; }
+    FixedList& operator=(std::initializer_list<T> items) {
+        Count = std::min(items.size(), N);
+        std::copy_n(items.begin(), Count, Items.begin());
+        return *this;
+    }
+    std::size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    const T& operator[](std::size_t i) const { return Items[i]; }
+    const T* data() const { return Items.data(); }
+    const T* begin() const { return Items.data(); }
+    const T* end() const { return Items.data() + Count; }
+};
 struct ShadedBand {
-    std::vector<PixelPoint> Points;
-    std::vector<ShadedTriangle> Triangles;
+    FixedList<PixelPoint, 16> Points;
+    FixedList<ShadedTriangle, 8> Triangles;
 };
 ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWidth, int style);

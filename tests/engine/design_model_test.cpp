@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 class DesignModel : public ::testing::Test {
 protected:
     void SetUp() override { Engine = {}; }
@@ -144,4 +147,33 @@ TEST(BoundedArrayTest, BoundsAreChecked) {
     EXPECT_THROW(a[-2], std::out_of_range);
     a.Erase();
     EXPECT_EQ(a.Upper(), -2);
+}
+
+TEST_F(DesignModel, OnlyRebuildsReplacedByTheNextRebuildAreSkipped) {
+    // Each request: kind and keep flag; the text names it.
+    struct Posted { int kind; bool keep; };
+    struct Case {
+        std::vector<Posted> ring;
+        int skipped;
+        std::string servedNext;  // text of the request served after the skip
+    };
+    const Case cases[] = {
+        {{{1, false}, {1, false}, {1, false}}, 2, "r2"},  // a burst of typing: the latest wins
+        {{{1, false}}, 0, "r0"},                           // nothing behind it
+        {{{1, false}, {1, true}}, 0, "r0"},                // the next keeps records built by the first
+        {{{1, true}, {1, false}}, 0, "r0"},                // a request that keeps records always stays
+        {{{1, false}, {0, false}, {1, false}}, 0, "r0"},   // a property copy in between
+        {{{1, false}, {2, false}}, 0, "r0"},               // a dialog sample behind it
+        {{{2, false}, {2, false}}, 0, "r0"},               // samples are never skipped
+        {{{1, false}, {1, false}, {0, false}, {1, false}}, 1, "r1"},
+    };
+    for (const Case& c : cases) {
+        Engine = {};
+        Engine.RequestRead = Engine.RequestWrite = 98;  // across the end of the ring
+        for (size_t i = 0; i < c.ring.size(); ++i)
+            ASSERT_TRUE(PostRequest(c.ring[i].kind, "r" + std::to_string(i), Engine.RequestProps, c.ring[i].keep, 0, 0));
+        EXPECT_EQ(SkipReplacedRequests(), c.skipped) << c.servedNext;
+        EXPECT_EQ(Engine.RequestCount, static_cast<int>(c.ring.size()) - c.skipped);
+        EXPECT_EQ(Engine.RequestQueue[Engine.RequestRead].Text, c.servedNext);
+    }
 }

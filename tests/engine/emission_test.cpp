@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/design_model.h"
@@ -165,6 +167,41 @@ TEST_F(Emission, BoxesRoundHalvesToEvenAndWidenTheDesignBox) {
     EXPECT_EQ(box[0], 100000);
     EXPECT_EQ(box[2], -100000);
     EXPECT_EQ(Engine.ObjectRanges[1].X, 8);
+}
+
+TEST_F(Emission, BoxesWidenedOnceMatchWideningPointByPoint) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(-3000.0f, 3000.0f);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + round % 40;
+        Engine.Stitches.Redim(0, n);
+        for (int i = 0; i <= n; ++i) {
+            float x = coord(rng), y = coord(rng);
+            if (i % 3 == 0) x = std::nearbyint(x) + 0.5f;  // halves
+            if (round % 7 == 0) y *= 40000.0f;             // beyond the float's whole numbers
+            Engine.Stitches[i] = {x, y, 0, 1};
+        }
+        // Point by point, as a stitch at a time would widen them.
+        Engine.ObjectRanges[0] = {round % 2 ? 100000 : -5, round % 2 ? 100000 : -5};
+        Engine.ObjectRanges[1] = {round % 2 ? -100000 : 5, round % 2 ? -100000 : 5};
+        const RangePoint start[2] = {Engine.ObjectRanges[0], Engine.ObjectRanges[1]};
+        int32_t expectBox[4] = {100000, 100000, -100000, -100000};
+        RangePoint expectRanges[2] = {start[0], start[1]};
+        for (int i = 1; i <= n; ++i) {
+            const DesignStitch& st = Engine.Stitches[i];
+            WidenRange(expectRanges[0].X, expectRanges[1].X, st.X);
+            WidenRange(expectRanges[0].Y, expectRanges[1].Y, st.Y);
+            WidenRange(expectBox[0], expectBox[2], st.X);
+            WidenRange(expectBox[1], expectBox[3], st.Y);
+        }
+        int32_t box[4];
+        WidenBoxes(1, n, box);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(box[k], expectBox[k]) << round << " " << k;
+        EXPECT_EQ(Engine.ObjectRanges[0].X, expectRanges[0].X) << round;
+        EXPECT_EQ(Engine.ObjectRanges[0].Y, expectRanges[0].Y) << round;
+        EXPECT_EQ(Engine.ObjectRanges[1].X, expectRanges[1].X) << round;
+        EXPECT_EQ(Engine.ObjectRanges[1].Y, expectRanges[1].Y) << round;
+    }
 }
 
 }  // namespace

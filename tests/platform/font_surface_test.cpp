@@ -100,6 +100,28 @@ TEST(FontSurface, CurvePointsCountBeforeFlattening) {
     EXPECT_LE(s.PathPointCount(), 7);
 }
 
+TEST(FontSurface, CachedOutlinesAreTheFacesOwnAndGoWhenTheFontsChange) {
+    FontSurface s;
+    s.SetFont("Arial", 72, true, false);
+    const Path first = Outline(s, "Hg&", 31, 17);
+    EXPECT_GE(GlyphPathCacheSize(), 3u);
+    const Path cached = Outline(s, "Hg&", 31, 17);
+    EXPECT_EQ(cached.points, first.points);
+    EXPECT_EQ(cached.types, first.types);
+    // Another style of the same face is another outline, not the cached one.
+    FontSurface upright;
+    upright.SetFont("Arial", 72, false, false);
+    EXPECT_NE(Outline(upright, "g", 31, 17).points, Outline(s, "g", 31, 17).points);
+
+    const std::string file = FontFile("Z003-MediumItalic.otf");
+    ASSERT_TRUE(RegisterFontFile(file));
+    EXPECT_EQ(GlyphPathCacheSize(), 0u);
+    s.SetFont("Arial", 72, true, false);
+    const Path fresh = Outline(s, "Hg&", 31, 17);
+    EXPECT_EQ(fresh.points, first.points);
+    EXPECT_TRUE(UnregisterFontFile(file));
+}
+
 TEST(FontResources, RegistrationsAreCountedAndFoundByFamily) {
     const std::string file = FontFile("Z003-MediumItalic.otf");
     ASSERT_EQ(FontFileFamilies(file), std::vector<std::string>{"Z003"});

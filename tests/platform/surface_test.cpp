@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "common/test_support.h"
 
 namespace {
@@ -153,6 +156,17 @@ TEST(Surface, PersistentPictureComesBackOnClsAndClearPictureDropsIt) {
     s.ClearPicture();
     EXPECT_FALSE(s.HasPicture());
     EXPECT_EQ(s.GetPixel(3, 3), 0x202020u);
+
+    // ClearAll: the three steps in one, from a drawing with a picture.
+    s.PSet(45, 45, 0xFFFFFF);
+    s.MakePersistent();
+    s.CurrentX = 90;
+    s.ClearAll(0x000080);
+    EXPECT_FALSE(s.HasPicture());
+    EXPECT_EQ(s.GetPixel(3, 3), 0x000080u);
+    EXPECT_FLOAT_EQ(s.CurrentX, 0);
+    s.Cls();
+    EXPECT_EQ(s.GetPixel(3, 3), 0x000080u);  // the back colour stays
 }
 
 TEST(Surface, BlockCopiesWithEachRasterOperation) {
@@ -226,6 +240,112 @@ TEST(Surface, GouraudFillInterpolatesTheVertexColours) {
     // Far-off vertices are clipped.
     TriVertex far[3] = {{-2000000000, -2000000000, 0, 0, 0, 0}, {2000000000, 0, 0, 0, 0, 0}, {0, 2000000000, 0, 0, 0, 0}};
     EXPECT_TRUE(GradientFill(u, far, 3, &m, 1));
+}
+
+namespace {
+
+// The fill's rule stated pixel by pixel: a pixel whose centre lies inside the
+// triangle or on an edge takes each channel interpolated from the corners and
+// rounded half up to a byte.
+QImage ReferenceFill(int width, int height, uint32_t background, const TriVertex& a, const TriVertex& b,
+                     const TriVertex& c) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(0xFF000000u | background);
+    auto clampC = [](int64_t v) { return std::clamp<int64_t>(v, -(int64_t(1) << 28), int64_t(1) << 28) * 2; };
+    const int64_t ax = clampC(a.x), ay = clampC(a.y), bx = clampC(b.x), by = clampC(b.y), cx = clampC(c.x),
+                  cy = clampC(c.y);
+    const __int128 area = static_cast<__int128>(bx - ax) * (cy - ay) - static_cast<__int128>(by - ay) * (cx - ax);
+    if (area == 0) return img;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int64_t px = 2 * x + 1, py = 2 * y + 1;
+            __int128 wa = static_cast<__int128>(cx - bx) * (py - by) - static_cast<__int128>(cy - by) * (px - bx);
+            __int128 wb = static_cast<__int128>(ax - cx) * (py - cy) - static_cast<__int128>(ay - cy) * (px - cx);
+            __int128 wc = static_cast<__int128>(bx - ax) * (py - ay) - static_cast<__int128>(by - ay) * (px - ax);
+            __int128 A = area;
+            if (A < 0) wa = -wa, wb = -wb, wc = -wc, A = -A;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            auto byte = [&](uint16_t ca, uint16_t cb, uint16_t cc) {
+                const __int128 n = wa * ca + wb * cb + wc * cc;
+                return static_cast<uint32_t>((n + 128 * A) / (256 * A));
+            };
+            img.setPixel(x, y, 0xFF000000u | (byte(a.Red, b.Red, c.Red) << 16) |
+                                   (byte(a.Green, b.Green, c.Green) << 8) | byte(a.Blue, b.Blue, c.Blue));
+        }
+    return img;
+}
+
+}  // namespace
+
+TEST(Surface, GouraudFillMatchesThePixelByPixelRule) {
+    std::mt19937 rng(12345);
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto channel = [&] { return static_cast<uint16_t>(coord(0, 255) * 256); };
+    for (int round = 0; round < 600; ++round) {
+        // Mostly stitch-sized triangles, some spanning or leaving the picture,
+        // a few degenerate, a few far beyond the coordinate limit.
+        const int spread = round % 3 == 0 ? 80 : (round % 3 == 1 ? 12 : 4);
+        const int ox = coord(-20, 60), oy = coord(-20, 50);
+        TriVertex v[3];
+        for (TriVertex& t : v) t = {ox + coord(-spread, spread), oy + coord(-spread, spread), channel(), channel(), channel(), 0};
+        if (round % 50 == 7) v[2] = v[1];
+        if (round % 97 == 3) v[0].x = -2000000000, v[1].y = 2000000000;
+        Surface s(64, 48);
+        s.SetBackColor(0x102030);
+        s.Cls();
+        GradientTriangleMesh m{0, 1, 2};
+        ASSERT_TRUE(GradientFill(s, v, 3, &m, 1));
+        const QImage expected = ReferenceFill(64, 48, 0x302010, v[0], v[1], v[2]);
+        ASSERT_EQ(s.Image(), expected) << "round " << round;
+    }
+}
+
+TEST(Surface, ThinLinesMatchThePixelByPixelRule) {
+    // Pixel k of a line from p1 to p2 (last pixel left out) steps k along the
+    // major axis and (2 k minor + major) div (2 major) along the other; the
+    // pen pattern decides which k are drawn.
+    struct Pattern { int style; std::vector<int> runs; };
+    const Pattern patterns[] = {{DrawStyleSolid, {}}, {DrawStyleDot, {3, 3}}, {DrawStyleDashDotDot, {9, 3, 3, 3, 3, 3}}};
+    const int modes[] = {DrawModeCopyPen, DrawModeXorPen, DrawModeInvert};
+    std::mt19937 rng(777);
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        const Pattern& pat = patterns[round % 3];
+        const int mode = modes[(round / 3) % 3];
+        Surface s(50, 40);
+        s.SetBackColor(0x123456);
+        s.Cls();
+        QImage expected = s.Image().copy();
+        s.DrawStyle = pat.style;
+        s.DrawMode = mode;
+        const int x1 = coord(-30, 80), y1 = coord(-30, 70), x2 = coord(-30, 80), y2 = coord(-30, 70);
+        const uint32_t colour = 0x00A0B0C0;
+        s.Line(x1 * 15.0f, y1 * 15.0f, x2 * 15.0f, y2 * 15.0f, colour);
+
+        const int64_t dx = x2 - x1, dy = y2 - y1, adx = std::llabs(dx), ady = std::llabs(dy);
+        const int64_t n = std::max(adx, ady), amaj = n, amin = std::min(adx, ady);
+        const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        int period = 0;
+        for (int r : pat.runs) period += r;
+        for (int64_t k = 0; k < n; ++k) {
+            if (period) {
+                int pos = static_cast<int>(k % period);
+                size_t run = 0;
+                while (pos >= pat.runs[run]) pos -= pat.runs[run++];
+                if (run % 2) continue;
+            }
+            const int64_t minor = (2 * k * amin + amaj) / (2 * amaj);
+            const int64_t x = adx >= ady ? x1 + k * sx : x1 + sx * minor;
+            const int64_t y = adx >= ady ? y1 + sy * minor : y1 + k * sy;
+            if (x < 0 || y < 0 || x >= 50 || y >= 40) continue;
+            const uint32_t old = expected.pixel(static_cast<int>(x), static_cast<int>(y));
+            const uint32_t pen = 0xFFC0B0A0u;
+            const uint32_t now = mode == DrawModeInvert ? (~old | 0xFF000000u)
+                                 : mode == DrawModeXorPen ? ((old ^ pen) | 0xFF000000u) : pen;
+            expected.setPixel(static_cast<int>(x), static_cast<int>(y), now);
+        }
+        ASSERT_EQ(s.Image(), expected) << "round " << round << " from " << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
 }
 
 TEST(Surface, PrintAndTextMeasures) {

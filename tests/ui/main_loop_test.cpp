@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, KindOneGeneratesOnceOrTwiceByTheEffects) {
 TEST_F(MainWindowTest, OneRequestPerTickInPostingOrder) {
     MainWindow& w = Load();
     Post(1);
-    Post(1);
+    Post(1, true);  // keeps the records the first builds, so it cannot replace it
     Post(2);
     w.Tim_Timer();
     EXPECT_EQ(Engine.RequestCount, 2);

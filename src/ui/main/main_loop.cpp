@@ -48,6 +48,7 @@ void MainWindow::Tim_Timer() {
     if (Engine.RequestCount >= 1 && !Engine.Generating && !Engine.RequestBusy && !Main.Serving) {
         Main.Serving = true;
         Wrn->setVisible(true);
+        SkipReplacedRequests();  // typing faster than the design is built shows the latest text
         const Request slot = Engine.RequestQueue[Engine.RequestRead];
         ServeSlot(slot);
         DropRequest();

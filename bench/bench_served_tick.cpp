@@ -1,0 +1,122 @@
+// One served tick of the real main window, offscreen: a regeneration request
+// is posted the way the window posts it and one tick of the timer serves it
+// (generation, preview, rulers and status line).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "engine/design_model.h"
+#include "services/app_globals.h"
+#include "services/settings_file.h"
+#include "services/system_services.h"
+#include "ui/main/main_state.h"
+#include "ui/main/main_window.h"
+#include "ui/main/text_box.h"
+
+namespace {
+
+// 85 characters on three lines.
+const char* const LongText =
+    "The quick brown fox jumps\r\nover the lazy dog while five\r\nboxing wizards jump quickly now";
+
+struct Window {
+    QTemporaryDir home;
+    std::unique_ptr<MainWindow> w;
+};
+
+// One window for the whole run, loaded in a private home like a fresh account.
+MainWindow& TheWindow() {
+    static Window* win = [] {
+        auto* p = new Window;
+        const std::string home = p->home.path().toStdString();
+        qputenv("HOME", home.c_str());
+        qputenv("XDG_DATA_HOME", (home + "/data").c_str());
+        qputenv("XDG_CONFIG_HOME", (home + "/config").c_str());
+        QDir().mkpath(QString::fromStdString(home + "/tmp"));
+        qputenv("TMPDIR", (home + "/tmp").c_str());
+        SystemServices.SoundPlayer = [](const std::string&, bool) {};
+        p->w = std::make_unique<MainWindow>();
+        StartOptions options;
+        options.AppFolder = ORV_PROGRAM_DIR;
+        options.LockFolder = home + "/lock";
+        if (!p->w->Form_Load(options)) std::abort();
+        p->w->show();
+        return p;
+    }();
+    return *win->w;
+}
+
+void ServeAll(MainWindow& w) {
+    while (Engine.RequestCount > 0) w.Tim_Timer();
+}
+
+// Puts the text in the boxes as typing does and serves what it posted.
+void Prepare(MainWindow& w, float letterHeight, int look, int style) {
+    Settings.Effect3D = static_cast<int16_t>(look);
+    Engine.LetterHeight = letterHeight;
+    Engine.TextAlignment = 1;
+    w.Tx[1]->SetText(LongText);
+    ServeAll(w);
+    for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) Engine.Glyphs[i].Style = static_cast<int16_t>(style);
+    w.RequestRegenerate(true, 0);
+    ServeAll(w);
+}
+
+// Typed text: every iteration changes the last letter and serves the tick.
+void BM_TypedTextTick(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    Prepare(w, 1.0f, static_cast<int>(state.range(0)), 0);
+    const std::string texts[2] = {std::string(LongText), std::string(LongText).substr(0, 84) + "x"};
+    int k = 0;
+    for (auto _ : state) {
+        w.Tx[1]->SetText(texts[k ^= 1]);
+        w.Tim_Timer();
+    }
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_TypedTextTick)->Arg(0)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
+
+// A kept-records regeneration in a stitch style, in a look, at a letter height (x10).
+void BM_StyleTick(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    const int style = static_cast<int>(state.range(0));
+    const int look = static_cast<int>(state.range(1));
+    const float height = static_cast<float>(state.range(2)) / 10.0f;
+    Prepare(w, height, look, style);
+    for (auto _ : state) {
+        w.RequestRegenerate(true, 0);
+        w.Tim_Timer();
+    }
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_StyleTick)
+    ->ArgNames({"style", "look", "height10"})
+    ->Args({3, 0, 10})
+    ->Args({3, 2, 10})
+    ->Args({6, 0, 10})
+    ->Args({6, 2, 10})
+    ->Args({7, 0, 10})
+    ->Args({8, 0, 10})
+    ->Args({9, 0, 10})
+    ->Args({10, 0, 10})
+    ->Args({11, 0, 10})
+    ->Args({12, 0, 10})
+    ->Args({13, 0, 10})
+    ->Args({14, 0, 10})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
