@@ -197,6 +197,7 @@ struct EngineState {
     std::string ShapeFileName;    // shape file name in the Shapes folder; "" no border
     float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
     int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
+    int16_t StitchStyle = 0;      // current decorative outline style 1-8 (0 none chosen yet)
 
     // ---- angle and size effects ----
     int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge

@@ -97,7 +97,9 @@ TEST_F(SettingsMenusTest, ViewSwitchesChangeTheirSettingTheirCheckMarkAndThePrev
                 EXPECT_EQ(Engine.RequestCount, 0) << c.index;
                 EXPECT_EQ(w.GenerationCount, generations) << c.index;
             }
-            if (c.changesPicture) EXPECT_NE(Picture(), before) << c.index;
+            if (c.changesPicture) {
+                EXPECT_NE(Picture(), before) << c.index;
+            }
             Refresh();
             EXPECT_EQ(a->isChecked(), !was) << c.index;
         }
@@ -129,7 +131,9 @@ TEST_F(SettingsMenusTest, StitchPointsKeepMarkAndSizeApart) {
         Refresh();
         for (int i : {0, 1, 2, 3}) EXPECT_EQ(w.m_ShwSP[i]->isChecked(), i == (s.mode & 3)) << s.index;
         for (int i : {10, 11, 12}) EXPECT_EQ(w.m_ShwSP[i]->isChecked(), i == s.mode / 4 + 10) << s.index;
-        if ((s.mode & 3) != 0) EXPECT_NE(Picture(), plain) << s.index;
+        if ((s.mode & 3) != 0) {
+            EXPECT_NE(Picture(), plain) << s.index;
+        }
     }
     EXPECT_EQ(Picture(), plain);  // marks off again: the plain picture
 }
@@ -142,7 +146,9 @@ TEST_F(SettingsMenusTest, ShadingZoomRulersAndUnits) {
         EXPECT_EQ(Settings.Effect3D, i);
         Refresh();
         for (int k = 0; k <= 2; ++k) EXPECT_EQ(w.m_3D[k]->isChecked(), k == i);
-        if (i != 0) EXPECT_NE(Picture(), plain);
+        if (i != 0) {
+            EXPECT_NE(Picture(), plain);
+        }
     }
     EXPECT_EQ(Picture(), plain);
 
@@ -180,7 +186,9 @@ TEST_F(SettingsMenusTest, ShadingZoomRulersAndUnits) {
         EXPECT_EQ(Engine.RulerDrawnHeight, 0);
         Refresh();
         for (int k = 0; k <= 2; ++k) EXPECT_EQ(w.m_Rulers[k]->isChecked(), k == i);
-        if (i == 0) EXPECT_NE(Picture(), before);  // the ruler bands went
+        if (i == 0) {
+            EXPECT_NE(Picture(), before);  // the ruler bands went
+        }
     }
     for (int i : {1, 2, 0}) {
         const QImage before = Picture();
@@ -345,18 +353,25 @@ TEST_F(SettingsMenusTest, EveryEnabledEntryWorksAndEmptyTextHidesTheDesignMenus)
     Refresh();
     for (const MenuArray* a : arrays)
         for (const auto& [i, entry] : *a)
-            if (entry->isEnabled() && !entry->menu() && !entry->isSeparator())
+            if (entry->isEnabled() && !entry->menu() && !entry->isSeparator()) {
                 EXPECT_TRUE(IsBuilt(entry)) << entry->text().toStdString() << " (" << i << ")";
+            }
     for (int i = 0; i < 14; ++i)
-        if (w.Btn[i]->isEnabled()) EXPECT_TRUE(IsBuilt(w.Btn[i])) << i;
+        if (w.Btn[i]->isEnabled()) {
+            EXPECT_TRUE(IsBuilt(w.Btn[i])) << i;
+        }
     for (int i = 0; i < 21; ++i)
-        if (w.Mv[i]->isEnabled()) EXPECT_TRUE(IsBuilt(w.Mv[i])) << i;
+        if (w.Mv[i]->isEnabled()) {
+            EXPECT_TRUE(IsBuilt(w.Mv[i])) << i;
+        }
 
     // the entries of the View and Options menus work
     for (const MenuArray* a : {&w.m_Shw, &w.m_ShwSP, &w.m_3D, &w.m_Glass, &w.m_Rulers, &w.m_Units, &w.m_Zoom,
                                &w.m_Opt, &w.m_StrUp, &w.m_Lang, &w.m_AuScl})
         for (const auto& [i, entry] : *a)
-            if (!entry->menu() && !entry->isSeparator()) EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+            if (!entry->menu() && !entry->isSeparator()) {
+                EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+            }
 
     for (QMenu* m : {w.m_Edit, w.m_View, w.m_Effect}) EXPECT_TRUE(m->menuAction()->isVisible());
     w.Tx[Engine.TextAlignment]->SetText("");
@@ -447,7 +462,9 @@ TEST_F(SettingsMenusTest, PointerLeavingThePreviewTakesTheMarksBackAndFocusFollo
     w.Fnt->setFocus();
     QCursor::setPos(box->viewport()->mapToGlobal(QPoint(10, 10)));
     Refresh();
-    if (QApplication::activeWindow() == &w) EXPECT_TRUE(box->hasFocus());
+    if (QApplication::activeWindow() == &w) {
+        EXPECT_TRUE(box->hasFocus());
+    }
     w.Fnt->setFocus();
     Settings.ControlFocus = false;
     Refresh();

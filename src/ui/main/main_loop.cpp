@@ -16,6 +16,7 @@
 #include "platform/surface.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
+#include "ui/main/edit_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/main_window.h"
@@ -203,7 +204,18 @@ void MainWindow::sr_Click() {
 
 void MainWindow::Fnt_Click() {
     if (Fnt->currentIndex() < 0) return;
-    if (Main.WaitStop) return;
+    if (Main.WaitStop) {
+        // refused: the list goes back to the font in use instead of showing one that is not
+        const int inUse = Fnt->findText(ToQString(Engine.FontName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (inUse >= 0 && Fnt->currentIndex() != inUse) {
+            const bool byCode = App.SettingByCode;
+            App.SettingByCode = true;
+            Fnt->setCurrentIndex(inUse);
+            App.SettingByCode = byCode;
+            SignalRefusal();
+        }
+        return;
+    }
     Main.CommittedFontIndex = static_cast<int16_t>(Fnt->currentIndex());
     Engine.FontName = FromQString(Fnt->currentText());
     if (App.SettingByCode) return;

@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     InstallPointerFeedback();
     ConnectSettingsMenus();
+    ConnectEditCommands();
     MainForm = this;
 }
 
@@ -585,7 +586,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event) { QMainWindow::keyPressEvent(event); }
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // F3 and F4 act once per press, not once per auto-repeat
+    if (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) {
+        const Qt::KeyboardModifiers m = event->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+        if (!event->isAutoRepeat()) Form_KeyDown(event->key() == Qt::Key_F3 ? 114 : 115, shift);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client && event->type() == QEvent::Resize) Form_Resize();

@@ -82,6 +82,24 @@ public:
     // The table for the design and settings as they are now.
     struct MenuState CurrentMenuState() const;
 
+    // ---- selection and editing (edit_commands.cpp) ----
+    void m_Sel_Click(int index);
+    void m_Prp_Click(int index);
+    void Mv_Click(int index);
+    void Mvc_Click();
+    void Btn_Click(int index);
+    void Col_MouseDown(int index, int button, int shift, float x, float y);
+    void Col_GotFocus(int index);
+    void Col_LostFocus(int index);
+    void m_StStyle_Click(int index);
+    void Fnt_KeyPress(int& keyAscii);
+    void Form_KeyDown(int keyCode, int shift);
+    void Prv_MouseDown(int button, int shift, float x, float y);
+    // After the add-object dialog closed and the design state is back: places
+    // the picked glyph or just regenerates. Returns AddObjResult: -1 and -2 ask
+    // the caller to add or remove a user font.
+    int TakeAddObjResult();
+
     // ---- layout and look ----
     void Form_Resize();
     void ApplyLook(int mode);
@@ -155,6 +173,8 @@ private:
     void PointerLeaveCheck();
     void FocusFollowsMouse();
     void ShowFontSample();
+    void ConnectEditCommands();
+    bool RefuseEditInput();  // true: a request waits, the press is refused and signalled
     void ServeSlot(const struct Request& slot);
     void ExitCommand();
     void NewProject();
