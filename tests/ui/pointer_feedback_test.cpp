@@ -231,6 +231,15 @@ TEST_F(PointerTest, CrosshairHidesTheCursorUntilThePointerLeaves) {
     EXPECT_FALSE(Main.CursorHidden);
     EXPECT_GE(CursorDisplayCount(), 0);
     EXPECT_EQ(w.Prv->Image(), before);
+
+    // the crosshair switched off by the keyboard while the pointer stays over the preview
+    w.Prv_MouseMove(0, 0, 1500, 1200);
+    ASSERT_TRUE(Main.CursorHidden);
+    Settings.RulersMode = 0;
+    Engine.RulerMarkX = Engine.RulerMarkY = 100000;  // the regeneration wiped the marks
+    w.Prv_MouseMove(0, 0, 1530, 1200);
+    EXPECT_FALSE(Main.CursorHidden);
+    EXPECT_GE(CursorDisplayCount(), 0);
 }
 
 TEST_F(PointerTest, ToolbarTooltipNamesTheZoneUnderThePointer) {

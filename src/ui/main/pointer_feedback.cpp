@@ -172,6 +172,8 @@ void MainWindow::Prv_MouseMove(int, int, float x, float y) {
         imGlass->setVisible(false);
     }
 
+    // a crosshair switched off while the pointer stayed over the preview gives the cursor back
+    if (Settings.RulersMode != 2 && Main.CursorHidden) ShowMouseCursor(true);
     // the ruler marks, or the crosshair
     if (Settings.RulersMode == 0) return;
     if (Settings.RulersMode == 2 && !Main.CursorHidden) ShowMouseCursor(false);
