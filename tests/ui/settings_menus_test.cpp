@@ -271,6 +271,13 @@ TEST_F(SettingsMenusTest, OptionsAutoScaleStartupAndSpeed) {
         for (int k = 0; k <= 2; ++k) EXPECT_EQ(w.m_StrUp[k]->isChecked(), k == i);
     }
 
+    for (int i : {3, 5, 0}) {
+        w.m_EmbCr[i]->trigger();
+        EXPECT_EQ(Settings.EmbedThumbnail, i);
+        Refresh();
+        for (int k = 0; k <= 5; ++k) EXPECT_EQ(w.m_EmbCr[k]->isChecked(), k == i);
+    }
+
     clicks = 0;
     w.Spd->setValue(120);
     EXPECT_EQ(Settings.SimDelay, 120);
