@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/dst_writer.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "services/settings_file.h"
 #include "services/app_globals.h"

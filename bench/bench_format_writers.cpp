@@ -8,6 +8,7 @@
 #include <string>
 
 #include "services/settings_file.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "export/pattern_file_writer.h"
 #include "services/app_globals.h"

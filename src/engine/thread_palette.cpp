@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/design_model.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"

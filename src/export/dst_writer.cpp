@@ -36,6 +36,11 @@ int32_t PatternOf(int32_t dx, int32_t dy) {
 
 std::string Field(int32_t value, int width) { return PadText(std::to_string(value), width, ' ', true); }
 
+// A signed field as the format's readers take it: the sign, then the magnitude.
+std::string SignedField(int32_t value, int width) {
+    return (value < 0 ? "-" : "+") + Field(value < 0 ? -value : value, width - 1);
+}
+
 std::string DstHeader(int32_t recordCount, int32_t colourChanges) {
     const ExportState& e = Export;
     std::string h;
@@ -43,13 +48,17 @@ std::string DstHeader(int32_t recordCount, int32_t colourChanges) {
     h += "ST:" + Field(recordCount, 7) + "\r";
     h += "CO:" + Field(colourChanges, 3) + "\r";
     h += "+X:" + Field(e.MaxX, 5) + "\r";
-    h += "-X:" + Field(e.MinX, 5) + "\r";
+    // "-X" and "-Y" hold how far the design reaches below the origin, so that
+    // "+X" plus "-X" is its width.
+    h += "-X:" + Field(-e.MinX, 5) + "\r";
     h += "+Y:" + Field(e.MaxY, 5) + "\r";
-    h += "-Y:" + Field(e.MinY, 5) + "\r";
-    h += "AX:" + Field(0, 6) + "\r";
-    h += "AY:" + Field(0, 6) + "\r";
-    h += "MX:" + Field(0, 6) + "\r";
-    h += "MY:" + Field(0, 6) + "\r";
+    h += "-Y:" + Field(-e.MinY, 5) + "\r";
+    // Where the needle ends, from where it began (the list returns to the
+    // origin), and the offset to a previous file of a multi-file design (none).
+    h += "AX:" + SignedField(e.PosX, 6) + "\r";
+    h += "AY:" + SignedField(e.PosY, 6) + "\r";
+    h += "MX:" + SignedField(0, 6) + "\r";
+    h += "MY:" + SignedField(0, 6) + "\r";
     h += "PD:******\r";
     h += '\x1A';
     return PadText(h, 512, ' ', false);

@@ -1,7 +1,9 @@
 #include "services/settings_file.h"
 #include "export/dxf_writer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "export/machine_stitches.h"
 #include "services/settings_file.h"
@@ -45,24 +47,53 @@ bool WriteDxfFile() {
     ExportState& e = Export;
     return RunMachineWriter(Settings.ExportFile, [&] {
         const float s = DrawingScale;
-        const float ew = e.PatternWidth * s;
-        const float eh = e.PatternHeight * s;
         const int ow = (e.PatternWidth & 1) != 0 ? 1 : 0;
         const int oh = (e.PatternHeight & 1) != 0 ? 1 : 0;
         auto drawingX = [&](int32_t x) { return static_cast<float>((x - e.PatternWidth + ow) * s); };
         auto drawingY = [&](int32_t y) { return static_cast<float>((e.PatternHeight - y + oh) * s); };
         const int n = e.CurrentColour;
 
+        // The drawing's extents are those of the lines it holds, found before
+        // the header that names them is written.
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool anyLine = false;
+        auto widen = [&](float x, float y) {
+            if (!anyLine) {
+                minX = maxX = x;
+                minY = maxY = y;
+                anyLine = true;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        };
+        for (int32_t i = 2; i <= e.MachineStitchCount; ++i) {
+            const MachineStitch& rec = e.MachineStitches[i];
+            if (rec.Flag != FlagStitch) continue;
+            const MachineStitch& prev = e.MachineStitches[i - 1];
+            widen(drawingX(prev.X), drawingY(prev.Y));
+            widen(drawingX(rec.X), drawingY(rec.Y));
+        }
+
+        // One layer per thread: colour entries of the same thread share it.
+        std::vector<int> layerColours;
+        for (int i = 1; i <= n; ++i) {
+            bool known = false;
+            for (int c : layerColours) known = known || LayerName(c) == LayerName(i);
+            if (!known) layerColours.push_back(i);
+        }
+
         Group(0, "SECTION");
         Group(2, "HEADER");
         Group(9, "$ACADVER");
         Group(1, "AC1009");
         Group(9, "$EXTMIN");
-        Group(10, -ew);
-        Group(20, -eh);
+        Group(10, minX);
+        Group(20, minY);
         Group(9, "$EXTMAX");
-        Group(10, ew);
-        Group(20, eh);
+        Group(10, maxX);
+        Group(20, maxY);
         Group(9, "$PDSIZE");
         Group(40, 0);
         Group(9, "$LUNITS");
@@ -71,22 +102,7 @@ bool WriteDxfFile() {
 
         Group(0, "SECTION");
         Group(2, "TABLES");
-        Group(0, "TABLE");
-        Group(2, "LAYER");
-        Group(70, n + 1);
-        Group(0, "LAYER");
-        Group(2, "0");
-        Group(70, 0);
-        Group(62, 7);
-        Group(6, "CONTINUOUS");
-        for (int i = 1; i <= n; ++i) {
-            Group(0, "LAYER");
-            Group(2, LayerName(i));
-            Group(70, 0);
-            Group(62, NearestAcadColour(static_cast<int16_t>(i)));
-            Group(6, "CONTINUOUS");
-        }
-        Group(0, "ENDTAB");
+        // The line type comes first: the layers name it.
         Group(0, "TABLE");
         Group(2, "LTYPE");
         Group(70, 1);
@@ -97,6 +113,22 @@ bool WriteDxfFile() {
         Group(72, 65);
         Group(73, 0);
         Group(40, 0);
+        Group(0, "ENDTAB");
+        Group(0, "TABLE");
+        Group(2, "LAYER");
+        Group(70, static_cast<int>(layerColours.size()) + 1);
+        Group(0, "LAYER");
+        Group(2, "0");
+        Group(70, 0);
+        Group(62, 7);
+        Group(6, "CONTINUOUS");
+        for (int i : layerColours) {
+            Group(0, "LAYER");
+            Group(2, LayerName(i));
+            Group(70, 0);
+            Group(62, NearestAcadColour(static_cast<int16_t>(i)));
+            Group(6, "CONTINUOUS");
+        }
         Group(0, "ENDTAB");
         Group(0, "TABLE");
         Group(2, "STYLE");
@@ -116,8 +148,8 @@ bool WriteDxfFile() {
 
         Group(0, "SECTION");
         Group(2, "ENTITIES");
-        int32_t minX = 65536;
-        int32_t maxY = 0;
+        int32_t lowestX = 65536;
+        int32_t lowestY = 0;  // the largest list y: the design's lowest point
         for (e.StitchIndex = 1; e.StitchIndex <= e.MachineStitchCount; ++e.StitchIndex) {
             const MachineStitch rec = e.MachineStitches[e.StitchIndex];
             // Jumps and lock stitches draw nothing; the next stitch's line starts where they end.
@@ -130,15 +162,15 @@ bool WriteDxfFile() {
                 Group(11, drawingX(rec.X));
                 Group(21, drawingY(rec.Y));
             }
-            minX = MinOf(minX, static_cast<int32_t>(rec.X));
-            maxY = MaxOf(maxY, static_cast<int32_t>(rec.Y));
+            lowestX = MinOf(lowestX, static_cast<int32_t>(rec.X));
+            lowestY = MaxOf(lowestY, static_cast<int32_t>(rec.Y));
             WriterProgressTick();
         }
 
         // The text stands at the design's left edge, 1.5 text heights below its lowest point.
-        e.MinX = static_cast<int32_t>(std::nearbyint(drawingX(minX)));
-        e.MaxY = maxY;
-        e.MinY = static_cast<int32_t>(std::nearbyint(drawingY(maxY)));
+        e.MinX = static_cast<int32_t>(std::nearbyint(drawingX(lowestX)));
+        e.MaxY = lowestY;
+        e.MinY = static_cast<int32_t>(std::nearbyint(drawingY(lowestY)));
         const std::string product = QuoteText("Orvantelle Dezozudud v" + FormatVersion(10500), true);
         Group(0, "TEXT");
         Group(8, "0");

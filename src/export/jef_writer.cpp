@@ -46,7 +46,41 @@ constexpr ThreadRow ThreadRows[78] = {
 };
 constexpr int JanomeThreadCount = 78;
 constexpr int JefMaxMove = 127;
+
+// The hoops whose edge distances the header lists, in its order, with their
+// half sizes in 0.1 mm (the hoop is centred on the design's origin).
+struct JefHoop {
+    int32_t Code;
+    int32_t HalfWidth, HalfHeight;
+};
+constexpr JefHoop ListedHoops[4] = {{0, 550, 550}, {1, 250, 250}, {2, 700, 1000}, {3, 630, 550}};
+// Every hoop code, smallest hoop first.
+constexpr JefHoop HoopsBySize[5] = {{1, 250, 250}, {0, 550, 550}, {3, 630, 550}, {2, 700, 1000}, {4, 1000, 1000}};
+
+bool HoopHolds(const JefHoop& hoop, const JefExtents& d) {
+    return d.Left <= hoop.HalfWidth && d.Right <= hoop.HalfWidth && d.Top <= hoop.HalfHeight &&
+           d.Bottom <= hoop.HalfHeight;
+}
 }  // namespace
+
+int32_t JefHoopCode(const JefExtents& design) {
+    for (const JefHoop& hoop : HoopsBySize)
+        if (HoopHolds(hoop, design)) return hoop.Code;
+    return HoopsBySize[4].Code;  // nothing holds it: the largest hoop
+}
+
+std::array<int32_t, 16> JefHoopEdges(const JefExtents& design) {
+    std::array<int32_t, 16> edges{};
+    for (int k = 0; k < 4; ++k) {
+        const JefHoop& hoop = ListedHoops[k];
+        const bool fits = HoopHolds(hoop, design);
+        edges[4 * k + 0] = fits ? hoop.HalfWidth - design.Left : -1;
+        edges[4 * k + 1] = fits ? hoop.HalfHeight - design.Top : -1;
+        edges[4 * k + 2] = fits ? hoop.HalfWidth - design.Right : -1;
+        edges[4 * k + 3] = fits ? hoop.HalfHeight - design.Bottom : -1;
+    }
+    return edges;
+}
 
 void BuildJanomeThreadTable() {
     auto& t = JefWriter.JanomeThreads;
@@ -74,9 +108,9 @@ bool WriteJanomeFile() {
         PutRepeatedByte(16, 0);
         PutRepeatedLong(1, e.CurrentColour);
         PutRepeatedLong(1, 0);  // units of stitch data, written at the end
-        PutRepeatedLong(1, -1);
-        PutRepeatedLong(4, 0);  // extents, written at the end
-        PutRepeatedLong(16, -1);
+        PutRepeatedLong(1, -1);  // hoop code, written at the end
+        PutRepeatedLong(4, 0);   // extents, written at the end
+        PutRepeatedLong(16, -1); // edge distances to the four listed hoops, written at the end
 
         BuildJanomeThreadTable();
         for (int i = 1; i <= e.CurrentColour; ++i) PutRepeatedLong(1, NearestJanomeThread(ExportedColour(i).RGB[1]));
@@ -92,10 +126,12 @@ bool WriteJanomeFile() {
             int32_t dx = 0, dy = 0;
             RecordMove(e.StitchIndex, dx, dy);
             if (rec.Colour != currentColour) {
+                // The readers take the two bytes after 80 01 as part of the code.
                 PutRepeatedByte(1, 0x80);
                 PutRepeatedByte(1, 0x01);
+                PutRepeatedByte(2, 0x00);
                 currentColour = rec.Colour;
-                units++;
+                units += 2;
             }
             TrackStitchExtents(dx, dy);  // in the design's sense: the header gives left, top, right, bottom
             TakeMovePieces(dx, -dy);     // the machine's y grows to the north
@@ -123,11 +159,13 @@ bool WriteJanomeFile() {
         PutRepeatedLong(1, static_cast<int32_t>(dataOffset));
         OutFile.Seek(28);
         PutRepeatedLong(1, units + 1);
-        OutFile.Seek(36);
-        PutRepeatedLong(1, std::abs(e.MinX));
-        PutRepeatedLong(1, std::abs(e.MinY));
-        PutRepeatedLong(1, std::abs(e.MaxX));
-        PutRepeatedLong(1, std::abs(e.MaxY));
+        const JefExtents design{std::abs(e.MinX), std::abs(e.MinY), std::abs(e.MaxX), std::abs(e.MaxY)};
+        PutRepeatedLong(1, JefHoopCode(design));
+        PutRepeatedLong(1, design.Left);
+        PutRepeatedLong(1, design.Top);
+        PutRepeatedLong(1, design.Right);
+        PutRepeatedLong(1, design.Bottom);
+        for (int32_t edge : JefHoopEdges(design)) PutRepeatedLong(1, edge);
         OutFile.Seek(end);
     });
 }

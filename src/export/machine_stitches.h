@@ -91,11 +91,6 @@ extern ExportState Export;
 // 16-bit range, and a colour number outside 0..255.
 [[nodiscard]] bool AddMachineStitch(double x, double y);
 
-// Runs the writer of a format code (1 DST, 2 EXP, 4 KSM, 5 PCS, 6 10o, 7 JEF,
-// 50 DXF) on the list. False when the code has no writer here or
-// the writer failed; the previous file of that name then stays as it was.
-[[nodiscard]] bool ExportMachineFile(int16_t code, int16_t option);
-
 // The move of record i in 0.1 mm: halved differences of the stored positions,
 // truncated toward zero; (0, 0) for record 1.
 void RecordMove(int32_t i, int32_t& dx, int32_t& dy);

@@ -41,7 +41,8 @@ bool WriteExpFile() {
             TakeMovePieces(dx, dy);
             const bool jump = IsJumpRecord(rec);
             for (int k = 1; k <= e.MoveStepCount; ++k) {
-                if (jump) PutBytes({0x80, 0x02});
+                // 80 04 is the jump control of the format's readers; they sew an 80 02 move.
+                if (jump) PutBytes({0x80, 0x04});
                 PutRepeatedByte(1, e.MoveSteps[k].X);  // two's complement, -127..127
                 PutRepeatedByte(1, e.MoveSteps[k].Y);
             }

@@ -61,7 +61,8 @@ bool WritePcsFile() {
         for (e.StitchIndex = 1; e.StitchIndex <= e.MachineStitchCount; ++e.StitchIndex) {
             const MachineStitch rec = e.MachineStitches[e.StitchIndex];
             const int32_t x = PcsCoordinate(rec.X);
-            const int32_t y = PcsCoordinate(e.PatternHeight - rec.Y);  // mirrored: +y to the north
+            // Mirrored (+y to the north) about the origin, as x is placed: both in 0.05 mm.
+            const int32_t y = PcsCoordinate(-rec.Y);
             if (rec.Colour != currentColour) {
                 currentColour = rec.Colour;
                 PutRepeatedLong(1, slots.SlotOf[currentColour]);

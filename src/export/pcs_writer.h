@@ -1,6 +1,7 @@
 #pragma once
 // Pfaff PCS: a header of 16 colour slots, then 9-byte records of absolute
-// positions in 1/6 mm (y mirrored: the file's y grows to the north) with a
+// positions in 1/6 mm about the design's origin (y mirrored: the file's y
+// grows to the north) with a
 // colour record before each colour's first stitch.
 #include <cstdint>
 

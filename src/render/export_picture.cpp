@@ -3,6 +3,7 @@
 #include "export/machine_stitches.h"
 #include "platform/surface.h"
 #include "services/core_helpers.h"
+#include "services/form_look.h"
 
 ExportPictureState ExportPicture;
 
@@ -33,6 +34,7 @@ void DrawChart(Surface& picture, float& scale, float originX, float originY) {
     if (!Export.StitchesReady) return;
     const ExportPictureState& view = ExportPicture;
 
+    SetBusyPointer(true);
     const uint32_t fillColour = picture.FillColor;
     const int fillStyle = picture.FillStyle;
     const int drawStyle = picture.DrawStyle;
@@ -96,4 +98,5 @@ void DrawChart(Surface& picture, float& scale, float originX, float originY) {
     picture.FillStyle = fillStyle;
     picture.DrawStyle = drawStyle;
     picture.DrawWidth = drawWidth;
+    SetBusyPointer(false);
 }

@@ -23,5 +23,6 @@ extern ExportPictureState ExportPicture;
 // with scale twips per tenth of a millimetre and the pattern's (0, 0) at
 // (originX, originY) twips, each stitch in its colour's display tones. Jumps
 // move the pen; trim and lock records leave no mark. The picture's fill and
-// pen settings are the same afterwards. Draws only when the list is ready.
+// pen settings are the same afterwards. Draws only when the list is ready,
+// with the busy pointer shown while it draws.
 void DrawChart(Surface& picture, float& scale, float originX, float originY);

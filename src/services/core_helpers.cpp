@@ -92,7 +92,34 @@ std::string FormatDecimals(float x, int n) {
     if (n > 9) n = 9;
     int32_t factor = 1;
     for (int i = 0; i < n; ++i) factor *= 10;
-    const double v = std::floor(std::fabs(static_cast<double>(x)) * factor + 0.5) / factor;
+    const double q = std::floor(std::fabs(static_cast<double>(x)) * factor + 0.5);
+    const double v = q / factor;
+    // The digits of the whole number q with the point n places from the right
+    // are what printing v with n decimals gives, as long as q is exact; the
+    // drawing writers format hundreds of thousands of numbers this way.
+    if (q < 1e15) {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(q)).ptr;
+        std::string s;
+        s.reserve(static_cast<size_t>(end - digits) + static_cast<size_t>(n) + 3);
+        if (x < 0) s.push_back('-');
+        const int len = static_cast<int>(end - digits);
+        const int whole = len - n;
+        if (whole <= 0) {
+            s.push_back('0');
+        } else {
+            s.append(digits, static_cast<size_t>(whole));
+        }
+        // Decimals without their trailing zeros.
+        int last = len;
+        while (last > std::max(whole, 0) && digits[last - 1] == '0') --last;
+        if (n > 0 && last > std::max(whole, 0)) {
+            s.push_back('.');
+            for (int i = whole; i < 0; ++i) s.push_back('0');
+            s.append(digits + std::max(whole, 0), static_cast<size_t>(last - std::max(whole, 0)));
+        }
+        return s;
+    }
     // Shortest text that reads back as v: at most n decimals, trailing zeros dropped.
     // to_chars ignores the process locale (Qt sets it from the environment).
     char buf[64];

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
+
+#include "common/test_support.h"
+#include "services/app_globals.h"
 
 #include "engine/design_model.h"
 #include "export/machine_stitches.h"
@@ -131,8 +135,8 @@ TEST_F(ThreadPalette, PointsRoundHalvesUpInTenths) {
     SetSequence({1});
     // At letter height 1 one design unit is 15 x 254 / 1440 tenths of a millimetre.
     SetStitches({{10.3f, -10.3f, 0, 1}, {100.0f, -37.5f, 0, 1}});
-    Settings.ExportFormat = 2;  // no writer runs for the points to be checked
-    EXPECT_FALSE(ExportHandOff(true));
+    Settings.ExportFormat = 8;  // the pattern file: no writer runs, the list stays as handed over
+    EXPECT_TRUE(ExportHandOff(true));
     const auto points = HandedPoints();
     ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(points[1].X, 54);    // Int(27.75) = 27 tenths
@@ -209,8 +213,17 @@ TEST_F(ThreadPalette, APointOutsideTheMachineRangeFailsTheHandOff) {
 
 TEST_F(ThreadPalette, AFormatWithoutWriterIsNoSuccess) {
     SetSequence({1});
-    for (int format : {0, 3, 9}) {
+    SetStitches({{10, 10, 1, 1}, {20, 10, 0, 1}});
+    const std::string dir = testsupport::MakeTempDir();
+    App.FlossFolder = dir;
+    Settings.ExportFile = dir + "/Design.out";  // a file that can be written
+    for (int format : {0, 9, -1}) {
         Settings.ExportFormat = static_cast<int16_t>(format);
         EXPECT_FALSE(ExportHandOff(true)) << format;
+        EXPECT_FALSE(std::filesystem::exists(Settings.ExportFile)) << format;
     }
+    // The same path with a format that has a writer.
+    Settings.ExportFormat = 3;
+    EXPECT_TRUE(ExportHandOff(true));
+    EXPECT_TRUE(std::filesystem::exists(Settings.ExportFile));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/test_support.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "services/settings_file.h"
 #include "hand_lists.h"

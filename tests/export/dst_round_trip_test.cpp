@@ -132,5 +132,5 @@ TEST_F(DstRoundTrip, GeneratedHelloComesBackWithYNegated) {
     for (int i = 1; i <= Export.MachineStitchCount; ++i) topY = std::min<int>(topY, Export.MachineStitches[i].Y);
     EXPECT_LT(topY, 0);
     EXPECT_EQ(std::stoi(dsttest::HeaderField(file.header, "+Y:")), -topY / 2);
-    EXPECT_LT(std::stoi(dsttest::HeaderField(file.header, "-Y:")), 0);
+    EXPECT_GT(std::stoi(dsttest::HeaderField(file.header, "-Y:")), 0);  // how far south it reaches
 }

@@ -8,6 +8,7 @@
 
 #include "dst_decoder.h"
 #include "engine/design_model.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "hand_lists.h"
 #include "services/app_globals.h"
@@ -34,6 +35,7 @@ std::string Bytes3(int32_t code) {
             static_cast<char>(code & 0xFF)};
 }
 
+// mx and my: how far the design reaches west and south of the origin.
 std::string Header(int st, int co, int px, int mx, int py, int my) {
     auto f = [](int v, int w) {
         std::string s = std::to_string(v);
@@ -42,7 +44,7 @@ std::string Header(int st, int co, int px, int mx, int py, int my) {
     std::string h = "LA:" + std::string(16, ' ') + "\r";
     h += "ST:" + f(st, 7) + "\r" + "CO:" + f(co, 3) + "\r";
     h += "+X:" + f(px, 5) + "\r" + "-X:" + f(mx, 5) + "\r" + "+Y:" + f(py, 5) + "\r" + "-Y:" + f(my, 5) + "\r";
-    h += "AX:     0\rAY:     0\rMX:     0\rMY:     0\rPD:******\r\x1A";
+    h += "AX:+    0\rAY:+    0\rMX:+    0\rMY:+    0\rPD:******\r\x1A";
     EXPECT_EQ(h.size(), 125u);
     return h + std::string(512 - h.size(), ' ');
 }
@@ -125,7 +127,7 @@ TEST_F(DstWriter, WorkedExampleWithYTowardsTheNorth) {
     EXPECT_EQ(file.substr(512, 90), records);
     EXPECT_EQ(file.substr(602), Hex("00 00 F3 1A"));
     // The design lies below the origin: nothing north of it, 40 tenths south.
-    EXPECT_EQ(file.substr(0, 512), Header(30, 0, 301, 0, 0, -40));
+    EXPECT_EQ(file.substr(0, 512), Header(30, 0, 301, 0, 0, 40));
 }
 
 TEST_F(DstWriter, ScreenUpIsNorthAndScreenDownIsSouth) {
@@ -143,7 +145,7 @@ TEST_F(DstWriter, ScreenUpIsNorthAndScreenDownIsSouth) {
     EXPECT_EQ(x, -250);
     EXPECT_EQ(y, 100);
     EXPECT_EQ(dsttest::HeaderField(decoded.header, "+X:"), "    0");
-    EXPECT_EQ(dsttest::HeaderField(decoded.header, "-X:"), " -250");
+    EXPECT_EQ(dsttest::HeaderField(decoded.header, "-X:"), "  250");  // a magnitude: +X plus -X is the width
     EXPECT_EQ(dsttest::HeaderField(decoded.header, "+Y:"), "  100");
     EXPECT_EQ(dsttest::HeaderField(decoded.header, "-Y:"), "    0");
 }
@@ -166,7 +168,7 @@ TEST_F(DstWriter, ColourChangesAndLongMovesAreCounted) {
     EXPECT_EQ(dsttest::HeaderField(decoded.header, "ST:"), "      7");
     EXPECT_EQ(dsttest::HeaderField(decoded.header, "CO:"), "  1");
     EXPECT_EQ(dsttest::HeaderField(decoded.header, "+X:"), "  300");
-    EXPECT_EQ(dsttest::HeaderField(decoded.header, "-Y:"), " -100");
+    EXPECT_EQ(dsttest::HeaderField(decoded.header, "-Y:"), "  100");
 }
 
 TEST_F(DstWriter, FailedOpenLeavesNoFile) {

@@ -8,6 +8,7 @@
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "export/dxf_writer.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "export/pattern_file_writer.h"
 #include "services/app_globals.h"
@@ -70,20 +71,39 @@ protected:
 }  // namespace
 
 TEST_F(DxfAndPattern, DxfHeaderExtents) {
-    SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
-    for (const auto& [width, text] : {std::pair{1234, "-61.700001"}, std::pair{1000, "-50"}, std::pair{1001, "-50.049999"}}) {
+    // One stitch on the origin: the extents are that one point of the drawing.
+    SetList({{0, 0, 1, 1}, {0, 0, 1, 0}});
+    for (const auto& [width, text] : {std::pair{1234, "-61.700001"}, std::pair{1000, "-50"}, std::pair{1001, "-50"}}) {  // an odd width takes its correction
         Export.PatternWidth = static_cast<int16_t>(width);
         Export.PatternHeight = 16;
         const Pairs p = WriteDxf();
         ASSERT_GE(p.size(), 15u);
         EXPECT_EQ(p[0], (std::pair<std::string, std::string>{" 0", "SECTION"}));
         EXPECT_EQ(p[3], (std::pair<std::string, std::string>{" 1", "AC1009"}));
+        EXPECT_EQ(p[4], (std::pair<std::string, std::string>{" 9", "$EXTMIN"}));
         EXPECT_EQ(p[5], (std::pair<std::string, std::string>{" 10", text}));
-        EXPECT_EQ(p[6], (std::pair<std::string, std::string>{" 20", "-0.8"}));
+        EXPECT_EQ(p[6], (std::pair<std::string, std::string>{" 20", "0.8"}));
+        EXPECT_EQ(p[7], (std::pair<std::string, std::string>{" 9", "$EXTMAX"}));
+        EXPECT_EQ(p[8], (std::pair<std::string, std::string>{" 10", text}));
+        EXPECT_EQ(p[9], (std::pair<std::string, std::string>{" 20", "0.8"}));
         EXPECT_EQ(p[11], (std::pair<std::string, std::string>{" 40", "0"}));  // $PDSIZE
         EXPECT_EQ(p[13], (std::pair<std::string, std::string>{" 70", "2"}));  // $LUNITS
         EXPECT_EQ(p[14], (std::pair<std::string, std::string>{" 0", "ENDSEC"}));
     }
+}
+
+TEST_F(DxfAndPattern, DxfHeaderEnclosesTheLinesOnly) {
+    Export.PatternWidth = 1000;
+    Export.PatternHeight = 600;
+    // Lines (10, 20)-(30, 50) and (93, 100)-(110, 140); the jumps and the
+    // lock record, which draw nothing, reach farther and do not count.
+    SetList({{10, 20, 1, 1}, {30, 50, 1, 0}, {-400, -300, 1, 1}, {90, 100, 1, 1}, {93, 100, 2, 4}, {110, 140, 2, 0},
+             {900, 500, 2, 1}});
+    const Pairs p = WriteDxf();
+    const Pairs header = From(p, " 9", "$EXTMIN", 6);
+    const Pairs expected = {{" 9", "$EXTMIN"}, {" 10", "-49.5"}, {" 20", "23"},
+                            {" 9", "$EXTMAX"}, {" 10", "-44.5"}, {" 20", "29"}};
+    EXPECT_EQ(header, expected);
 }
 
 TEST_F(DxfAndPattern, DxfTables) {
@@ -91,6 +111,13 @@ TEST_F(DxfAndPattern, DxfTables) {
     ColourModel.AcadColours[5] = 0x302010;  // nearer to colour 1 (0x102030) than black
     ColourModel.AcadColours[6] = 0x204060;  // exactly colour 2
     const Pairs p = WriteDxf();
+    // The line type table comes first, as the layers name its CONTINUOUS.
+    const Pairs ltype = From(p, " 2", "TABLES", 14);
+    const Pairs ltypeExpected = {{" 2", "TABLES"},  {" 0", "TABLE"},      {" 2", "LTYPE"}, {" 70", "1"},
+                                 {" 0", "LTYPE"},   {" 2", "CONTINUOUS"}, {" 70", "0"},    {" 3", "Solid Line"},
+                                 {" 72", "65"},     {" 73", "0"},         {" 40", "0"},    {" 0", "ENDTAB"},
+                                 {" 0", "TABLE"},   {" 2", "LAYER"}};
+    EXPECT_EQ(ltype, ltypeExpected);
     const Pairs layers = From(p, " 2", "LAYER", 17);
     ASSERT_EQ(layers.size(), 17u);
     EXPECT_EQ(layers[1], (std::pair<std::string, std::string>{" 70", "3"}));
@@ -100,15 +127,36 @@ TEST_F(DxfAndPattern, DxfTables) {
                             {" 0", "LAYER"},      {" 2", "BRP-208"},  {" 70", "0"},    {" 62", "6"},
                             {" 6", "CONTINUOUS"}};
     EXPECT_EQ(layers, expected);
-    const Pairs rest = From(p, " 0", "ENDTAB", 28);
-    const Pairs tables = {{" 0", "ENDTAB"}, {" 0", "TABLE"},    {" 2", "LTYPE"},     {" 70", "1"},
-                          {" 0", "LTYPE"},  {" 2", "CONTINUOUS"}, {" 70", "0"},      {" 3", "Solid Line"},
-                          {" 72", "65"},    {" 73", "0"},       {" 40", "0"},        {" 0", "ENDTAB"},
-                          {" 0", "TABLE"},  {" 2", "STYLE"},    {" 70", "1"},        {" 0", "STYLE"},
-                          {" 2", "STANDARD"}, {" 70", "0"},     {" 40", "0"},        {" 41", "0.8"},
-                          {" 50", " 0 "},   {" 71", " 0 "},     {" 42", "0.2"},      {" 3", "txt"},
-                          {" 4", ""},       {" 0", "ENDTAB"},   {" 0", "ENDSEC"},    {" 0", "SECTION"}};
+    const Pairs rest = From(p, " 2", "STYLE", 16);
+    const Pairs tables = {{" 2", "STYLE"},    {" 70", "1"},        {" 0", "STYLE"},     {" 2", "STANDARD"},
+                          {" 70", "0"},       {" 40", "0"},        {" 41", "0.8"},      {" 50", " 0 "},
+                          {" 71", " 0 "},     {" 42", "0.2"},      {" 3", "txt"},       {" 4", ""},
+                          {" 0", "ENDTAB"},   {" 0", "ENDSEC"},    {" 0", "SECTION"},   {" 2", "ENTITIES"}};
     EXPECT_EQ(rest, tables);
+}
+
+TEST_F(DxfAndPattern, DxfColourEntriesOfOneThreadShareALayer) {
+    writertest::SetColours(3);
+    for (int i = 1; i <= 3; ++i) Export.ColourTable[i].Code[1] = i == 2 ? "208" : "007";
+    SetList({{0, 0, 1, 1}, {0, 0, 2, 0}, {0, 0, 3, 0}, {0, 0, 3, 0}});
+    const Pairs p = WriteDxf();
+    const Pairs layers = From(p, " 2", "LAYER", 2);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[1], (std::pair<std::string, std::string>{" 70", "3"}));  // layer 0 and two threads
+    int named007 = 0, named208 = 0;
+    for (const auto& pair : p) {
+        if (pair.first != " 2") continue;
+        named007 += pair.second == "BRP-007";
+        named208 += pair.second == "BRP-208";
+    }
+    EXPECT_EQ(named007, 1);
+    EXPECT_EQ(named208, 1);
+    // The lines of colour 3 go to the layer of its thread, the first one's.
+    const Pairs lines = From(p, " 2", "ENTITIES", 15);
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{" 8", "BRP-007"}));
+    EXPECT_EQ(lines[8], (std::pair<std::string, std::string>{" 8", "BRP-208"}));
+    EXPECT_EQ(lines[14], (std::pair<std::string, std::string>{" 8", "BRP-007"}));
 }
 
 TEST_F(DxfAndPattern, NearestAcadColourOfAnEmptyPaletteIsTheFirst) {

@@ -44,14 +44,14 @@ protected:
 
 TEST_F(GeneratedExports, ExpAndJefReproduceTheList) {
     const std::string exp = HandOff(2, "exp");
-    writertest::ExpectMovesReproduceTheList(writertest::DecodeTwoByteMoves(exp, true));
+    writertest::ExpectMovesReproduceTheList(writertest::DecodeTwoByteMoves(exp, writertest::ExpJump));
 
     const std::string jef = HandOff(6, "jef");
     InputFile in = InputFile::FromBytes(jef);
     const int32_t data = in.ReadInt32();
     ASSERT_GT(data, 116);
     ASSERT_LT(data, static_cast<int32_t>(jef.size()));
-    const auto moves = writertest::DecodeTwoByteMoves(jef.substr(static_cast<size_t>(data)), false);
+    const auto moves = writertest::DecodeTwoByteMoves(jef.substr(static_cast<size_t>(data)), writertest::JefJump);
     writertest::ExpectMovesReproduceTheList(moves);
     // The header's extents: left, top, right, bottom of the design in tenths.
     int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -1,9 +1,15 @@
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "hand_lists.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
+
+#include "common/test_support.h"
+#include "services/app_globals.h"
+#include "services/settings_file.h"
 
 using handlists::Add;
 
@@ -14,7 +20,10 @@ protected:
         Export = {};
         Export.StitchScale = 2;
     }
-    void TearDown() override { Export = {}; }
+    void TearDown() override {
+        Export = {};
+        Settings = {};
+    }
 };
 
 // The records the list should hold, built line by line.
@@ -164,12 +173,28 @@ TEST_F(MachineStitches, FirstStitchAsRecordTwoGetsOnlyItsOpeningBlock) {
 }
 
 TEST_F(MachineStitches, DispatchSetsColoursAndRefusesFormatsWithoutWriter) {
+    const std::string dir = testsupport::MakeTempDir();
+    App.FlossFolder = dir;
+    Settings.ExportFile = dir + "/Name.out";
     Export.PatternColourCount = 3;
-    EXPECT_FALSE(ExportMachineFile(2, 0));
-    EXPECT_FALSE(ExportMachineFile(99, 0));
+    Export.ColourTable.Redim(0, 3);
+    Add(true, 0, 0);
+    Add(false, 10, 0);
+    Add(true, 0, 0);
+    // A code without a writer writes nothing, where a path that can be written is given.
+    for (int16_t code : {0, 3, 8, 51, 99}) {
+        EXPECT_FALSE(ExportMachineFile(code, 0)) << code;
+        EXPECT_FALSE(std::filesystem::exists(Settings.ExportFile)) << code;
+    }
     EXPECT_EQ(Export.CurrentColour, 3);
     ASSERT_EQ(Export.ColourMap.Upper(), 3);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Export.ColourMap[i], i);
+    // Every code with a writer writes the file.
+    for (int16_t code : {1, 2, 4, 5, 6, 7, 50}) {
+        std::filesystem::remove(Settings.ExportFile);
+        EXPECT_TRUE(ExportMachineFile(code, 0)) << code;
+        EXPECT_TRUE(std::filesystem::exists(Settings.ExportFile)) << code;
+    }
 }
 
 TEST_F(MachineStitches, RecordMovesHalveAndTruncate) {

@@ -8,6 +8,7 @@
 
 #include "common/test_support.h"
 #include "engine/design_model.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
@@ -31,8 +32,8 @@ class MoveWriters : public writertest::WriterTest {};
 TEST_F(MoveWriters, ExpWorkedExample) {
     writertest::WorkedList();
     const std::string file = Write(2, "exp");
-    EXPECT_EQ(file, Hex("80 02 00 00 80 02 64 D8 " + ExpLock + "0A 00 " + ExpLock + "7F 00 3F 00 " + ExpLock +
-                        "80 02 81 11 80 02 81 11 80 02 D2 06"));
+    EXPECT_EQ(file, Hex("80 04 00 00 80 04 64 D8 " + ExpLock + "0A 00 " + ExpLock + "7F 00 3F 00 " + ExpLock +
+                        "80 04 81 11 80 04 81 11 80 04 D2 06"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/Name.edr"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/Name.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/Name.00o"));
@@ -61,7 +62,7 @@ TEST_F(MoveWriters, TenOWorkedExample) {
 TEST_F(MoveWriters, ScreenUpIsNorth) {
     // A stitch 10 tenths up and 5 left on screen (list y -20, x -10).
     SetList({{0, 0, 1, 1}, {-10, -20, 1, 0}, {0, 0, 1, 1}});
-    EXPECT_EQ(Write(2, "exp"), Hex("80 02 00 00 FB 0A 80 02 05 F6"));
+    EXPECT_EQ(Write(2, "exp"), Hex("80 04 00 00 FB 0A 80 04 05 F6"));
     // KSM: magnitudes dy, dx; 40 for a negative dx, 20 for a negative dy.
     EXPECT_EQ(Write(4, "ksm").substr(512),
               Hex("00 00 87 00 00 80 00 00 99 0A 05 C0 00 00 97 0A 05 A0 00 00 99 00 00 88 00 00 00"));
@@ -72,7 +73,7 @@ TEST_F(MoveWriters, ScreenUpIsNorth) {
 TEST_F(MoveWriters, LongestMoveIsWrittenWholeOneMoreIsSplit) {
     // Jumps of 127 and 128 tenths, then stitches of 121 and 122 for KSM.
     SetList({{0, 0, 1, 1}, {254, 0, 1, 1}, {510, 0, 1, 1}});
-    EXPECT_EQ(Write(2, "exp"), Hex("80 02 00 00 80 02 7F 00 80 02 7F 00 80 02 01 00"));
+    EXPECT_EQ(Write(2, "exp"), Hex("80 04 00 00 80 04 7F 00 80 04 7F 00 80 04 01 00"));
     EXPECT_EQ(Write(6, "10o"), Hex("8A 00 00 90 00 00 90 00 7F 90 00 7F 90 00 01 87 00 00"));
     SetList({{0, 0, 1, 1}, {242, 0, 1, 0}, {486, 0, 1, 0}});
     EXPECT_EQ(Write(4, "ksm").substr(512),
@@ -83,7 +84,7 @@ TEST_F(MoveWriters, ColourChanges) {
     writertest::SetColours(3);
     // Colour 2 opens with a stitch, colour 3 with a jump after a stitch and ends the list.
     SetList({{0, 0, 1, 1}, {20, 0, 1, 0}, {40, 0, 2, 0}, {40, 0, 2, 0}, {0, 0, 3, 1}});
-    EXPECT_EQ(Write(2, "exp"), Hex("80 02 00 00 0A 00 80 01 00 00 0A 00 00 00 80 01 00 00 80 02 EC 00"));
+    EXPECT_EQ(Write(2, "exp"), Hex("80 04 00 00 0A 00 80 01 00 00 0A 00 00 00 80 01 00 00 80 04 EC 00"));
     // The run of the last colour reaches the end of the list.
     EXPECT_EQ(Write(4, "ksm").substr(512), Hex("00 00 87 00 00 80 00 00 99 00 0A 80 00 00 9B 00 00 9C 00 00 99 "
                                                "00 0A 80 00 00 80 00 00 9B 00 00 9C 00 14 C0 00 00 99 "
@@ -114,7 +115,7 @@ TEST_F(MoveWriters, ExpRoundTripThroughOurDecoder) {
     SetList({{0, 0, 1, 1},     {-600, 300, 1, 1}, {-580, 310, 1, 4}, {-580, 310, 1, 5}, {900, -1200, 1, 0},
              {900, -1200, 1, 2}, {900, -1200, 1, 3}, {950, -1150, 2, 1}, {2000, 4000, 2, 0}, {0, 0, 2, 1}});
     const std::string file = Write(2, "exp");
-    writertest::ExpectMovesReproduceTheList(writertest::DecodeTwoByteMoves(file, true));
+    writertest::ExpectMovesReproduceTheList(writertest::DecodeTwoByteMoves(file, writertest::ExpJump));
 }
 
 TEST_F(MoveWriters, FailuresLeaveThePreviousFileAndNoCompanions) {

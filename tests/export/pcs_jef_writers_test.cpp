@@ -6,6 +6,7 @@
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "export/jef_writer.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "export/pcs_writer.h"
 #include "services/app_globals.h"
@@ -35,20 +36,22 @@ std::string Long(int32_t v) {
 
 TEST_F(PcsJef, PcsOneColourHeaderAndRecords) {
     Export.ColourTable[1].RGB[1] = 0x00332211;
-    Export.PatternHeight = 100;  // tenths; the list's y runs downwards, PCS's upwards
-    // x 10 gives 768, -1 gives 0, -5 gives -256; y mirrored about the height.
-    SetList({{0, 0, 1, 1}, {10, 0, 1, 0}, {-1, 40, 1, 0}, {-5, 200, 1, 1}});
+    Export.PatternHeight = 100;  // does not enter: y is placed about the origin as x is
+    // x 10 gives 768, -1 gives 0, -5 gives -256; y mirrored about the origin
+    // (the list's y runs downwards, PCS's upwards), in the same 1/6 mm.
+    SetList({{0, 0, 1, 1}, {10, 0, 1, 0}, {-1, 40, 1, 0}, {-5, 200, 1, 1}, {0, -11, 1, 1}});
     const std::string f = Write(5, "pcs");
-    ASSERT_EQ(f.size(), 70u + 9u * 5u + 14u);
+    ASSERT_EQ(f.size(), 70u + 9u * 6u + 14u);
     EXPECT_EQ(f.substr(0, 8), Hex("32 03 10 00 11 22 33 00"));
     EXPECT_EQ(f.substr(8, 60), std::string(60, '\0'));
-    EXPECT_EQ(f.substr(68, 2), Hex("04 00"));
+    EXPECT_EQ(f.substr(68, 2), Hex("05 00"));
     EXPECT_EQ(f.substr(70, 9), Hex("00 00 00 00 00 00 00 00 03"));
-    EXPECT_EQ(f.substr(79, 9), Long(0) + Long(256 * 30) + Hex("04"));  // 100 * 0.3
-    EXPECT_EQ(f.substr(88, 9), Hex("00 03 00 00") + Long(256 * 30) + Hex("00"));
-    EXPECT_EQ(f.substr(97, 9), Long(0) + Long(256 * 18) + Hex("00"));    // (100 - 40) * 0.3
-    EXPECT_EQ(f.substr(106, 9), Hex("00 FF FF FF") + Long(-256 * 30) + Hex("04"));
-    EXPECT_EQ(f.substr(115), std::string(14, '\0'));
+    EXPECT_EQ(f.substr(79, 9), Long(0) + Long(0) + Hex("04"));
+    EXPECT_EQ(f.substr(88, 9), Hex("00 03 00 00") + Long(0) + Hex("00"));
+    EXPECT_EQ(f.substr(97, 9), Long(0) + Hex("00 F4 FF FF") + Hex("00"));           // -40 * 0.3 = -12
+    EXPECT_EQ(f.substr(106, 9), Hex("00 FF FF FF") + Long(-256 * 60) + Hex("04"));  // -200 * 0.3
+    EXPECT_EQ(f.substr(115, 9), Long(0) + Long(256 * 3) + Hex("04"));               // 3.3 + 0.5 rounds down to 3
+    EXPECT_EQ(f.substr(124), std::string(14, '\0'));
     EXPECT_FALSE(std::filesystem::exists(dir + "/Name.txt"));
 }
 
@@ -118,7 +121,7 @@ TEST_F(PcsJef, JefHeaderAndStitchData) {
     writertest::SetColours(2);
     Export.ColourTable[1].RGB[1] = 0x0000FF;  // red: thread 10
     Export.ColourTable[2].RGB[1] = 0x000000;  // black: thread 1
-    // Colour 2 opens with a jump: 80 01 80 02 dx dy. Screen down is south.
+    // Colour 2 opens with a jump: 80 01 00 00 80 02 dx dy. Screen down is south.
     SetList({{0, 0, 1, 1}, {20, 40, 1, 0}, {-60, 40, 1, 0}, {-60, -100, 2, 1}, {0, 0, 2, 1}});
     const std::string f = Write(7, "jef");
     const size_t data = 116 + 8 + 4 * 2;
@@ -127,15 +130,50 @@ TEST_F(PcsJef, JefHeaderAndStitchData) {
     EXPECT_EQ(LongAt(f, 4), 10);
     EXPECT_EQ(f.substr(8, 16), std::string(16, '\0'));
     EXPECT_EQ(LongAt(f, 24), 2);
-    EXPECT_EQ(LongAt(f, 32), -1);
+    EXPECT_EQ(LongAt(f, 32), 1);  // the 50 x 50 mm hoop holds it
     // Left 30, top 50 (the jump up to -100 units), right 10, bottom 20 tenths.
     EXPECT_EQ(f.substr(36, 16), Long(30) + Long(50) + Long(10) + Long(20));
-    EXPECT_EQ(f.substr(52, 64), std::string(64, '\xFF'));
+    // The distances to the edges of the 110 x 110, 50 x 50, 140 x 200 and 126 x 110 mm hoops.
+    EXPECT_EQ(f.substr(52, 64), Long(520) + Long(500) + Long(540) + Long(530) + Long(220) + Long(200) + Long(240) +
+                                    Long(230) + Long(670) + Long(950) + Long(690) + Long(980) + Long(600) + Long(500) +
+                                    Long(620) + Long(530));
     EXPECT_EQ(f.substr(116, 16), Long(10) + Long(1) + Long(13) + Long(13));
-    const std::string stitches = Hex("80 02 00 00 0A EC D8 00 80 01 80 02 00 46 80 02 1E CE 80 10");
+    const std::string stitches = Hex("80 02 00 00 0A EC D8 00 80 01 00 00 80 02 00 46 80 02 1E CE 80 10");
     EXPECT_EQ(f.substr(data), stitches);
-    EXPECT_EQ(LongAt(f, 28), 10);  // nine units of moves and codes, and the end
+    EXPECT_EQ(LongAt(f, 28), 11);  // two-byte units: the colour change counts 2, the end 1
     EXPECT_FALSE(std::filesystem::exists(dir + "/Name.edr"));
+}
+
+TEST_F(PcsJef, JefHoopIsTheSmallestThatHoldsTheDesign) {
+    const struct {
+        JefExtents design;  // left, top, right, bottom in tenths
+        int32_t hoop;
+        bool fits[4];  // 110 x 110, 50 x 50, 140 x 200, 126 x 110
+    } cases[] = {
+        {{250, 250, 250, 250}, 1, {true, true, true, true}},
+        {{251, 10, 10, 10}, 0, {true, false, true, true}},
+        {{600, 100, 630, 550}, 3, {false, false, true, true}},
+        {{10, 551, 10, 10}, 2, {false, false, true, false}},
+        {{701, 10, 10, 10}, 4, {false, false, false, false}},
+        {{2000, 2000, 2000, 2000}, 4, {false, false, false, false}},  // nothing holds it: the largest
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hoop);
+        EXPECT_EQ(JefHoopCode(c.design), c.hoop);
+        const auto edges = JefHoopEdges(c.design);
+        for (int k = 0; k < 4; ++k) {
+            if (!c.fits[k]) {
+                for (int j = 0; j < 4; ++j) EXPECT_EQ(edges[4 * k + j], -1) << k;
+                continue;
+            }
+            for (int j = 0; j < 4; ++j) EXPECT_GE(edges[4 * k + j], 0) << k;
+        }
+    }
+    const auto edges = JefHoopEdges({600, 100, 630, 550});
+    EXPECT_EQ(edges[12], 30);  // 126 x 110 mm: 630 - 600 on the left
+    EXPECT_EQ(edges[13], 450);
+    EXPECT_EQ(edges[14], 0);   // touching the edge still fits
+    EXPECT_EQ(edges[15], 0);
 }
 
 TEST_F(PcsJef, JefRoundTripThroughOurDecoderAndRepeatability) {
@@ -145,7 +183,7 @@ TEST_F(PcsJef, JefRoundTripThroughOurDecoderAndRepeatability) {
              {2000, 4000, 3, 0}, {0, 0, 3, 1}});
     const std::string f = Write(7, "jef");
     const auto data = static_cast<size_t>(LongAt(f, 0));
-    const auto moves = writertest::DecodeTwoByteMoves(f.substr(data), false);
+    const auto moves = writertest::DecodeTwoByteMoves(f.substr(data), writertest::JefJump);
     writertest::ExpectMovesReproduceTheList(moves);
     EXPECT_EQ(f.substr(f.size() - 2), Hex("80 10"));
 

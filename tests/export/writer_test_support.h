@@ -12,6 +12,7 @@
 #include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
+#include "export/export_dispatch.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
@@ -89,9 +90,11 @@ struct Move {
     bool colourChange = false;  // set on the first move after a colour change
 };
 
-// EXP and JEF share their two-byte codes: 80 01 colour change (EXP adds
-// 00 00), 80 02 jump prefix, 80 10 end (JEF).
-inline std::vector<Move> DecodeTwoByteMoves(const std::string& data, bool expColourChange) {
+// EXP and JEF share their two-byte codes: 80 01 00 00 colour change, 80 xx
+// before a jump's move (80 04 in EXP, 80 02 in JEF), 80 10 end (JEF).
+constexpr uint8_t ExpJump = 0x04;
+constexpr uint8_t JefJump = 0x02;
+inline std::vector<Move> DecodeTwoByteMoves(const std::string& data, uint8_t jumpCode) {
     std::vector<Move> out;
     bool change = false;
     for (size_t pos = 0; pos + 2 <= data.size();) {
@@ -102,11 +105,12 @@ inline std::vector<Move> DecodeTwoByteMoves(const std::string& data, bool expCol
         if (b0 == 0x80) {
             if (b1 == 0x01) {
                 change = true;
-                if (expColourChange) pos += 2;
+                EXPECT_EQ(data.substr(pos, 2), std::string(2, '\0')) << "a colour change is 80 01 00 00";
+                pos += 2;
                 continue;
             }
             if (b1 == 0x10) break;
-            EXPECT_EQ(b1, 0x02);
+            EXPECT_EQ(b1, jumpCode);
             jump = true;
             if (pos + 2 > data.size()) break;
         }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include "export/machine_stitches.h"
 #include "platform/surface.h"
 
@@ -122,4 +126,25 @@ TEST_F(ExportPictureDraw, FlatAndConcentricLooks) {
         DrawChart(pic, scale, 150, 150);
         EXPECT_EQ(pic.GetPixel(19, 10), 0u);
     }
+}
+
+TEST_F(ExportPictureDraw, BusyPointerWhileDrawing) {
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    Surface pic(40, 30);
+    Records({{0, 0, 1, FlagStitch}, {600, 0, 1, FlagStitch}});
+    // The drawing lets pending events run when it switches the redrawing off.
+    Qt::CursorShape during = Qt::ArrowCursor;
+    bool sampled = false;
+    QTimer::singleShot(0, &window, [&] {
+        during = window.cursor().shape();
+        sampled = true;
+    });
+    float scale = 1;
+    DrawChart(pic, scale, 150, 150);
+    EXPECT_TRUE(sampled);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);  // the normal pointer afterwards
 }

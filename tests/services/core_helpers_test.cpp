@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+
 #include <fstream>
 
 #include "common/test_support.h"
@@ -89,6 +93,34 @@ TEST(TextRoutines, FormatDecimalsRoundsHalvesAwayFromZero) {
         {1.005f, 2, "1"},   {12.345f, 1, "12.3"}, {0.0f, 3, "0"}, {1234.5678f, 2, "1234.57"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDecimals(c.x, c.n), c.text) << c.x << " with " << c.n;
+}
+
+TEST(TextRoutines, FormatDecimalsMatchesPrintingTheRoundedValue) {
+    // The rule written out: round |x| half up to n decimals, print that value
+    // with n fixed decimals, drop trailing zeros and a bare point, sign first.
+    auto reference = [](float x, int n) {
+        double factor = 1;
+        for (int i = 0; i < n; ++i) factor *= 10;
+        const double v = std::floor(std::fabs(static_cast<double>(x)) * factor + 0.5) / factor;
+        char buf[400];
+        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
+        std::string t(buf, res.ptr);
+        if (t.find('.') != std::string::npos) {
+            while (t.back() == '0') t.pop_back();
+            if (t.back() == '.') t.pop_back();
+        }
+        return x < 0 ? "-" + t : t;
+    };
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> scale(-9, 12);
+    for (int i = 0; i < 20000; ++i) {
+        const float x = unit(rng) * std::pow(10.0f, static_cast<float>(scale(rng)));
+        const int n = i % 10;
+        ASSERT_EQ(FormatDecimals(x, n), reference(x, n)) << x << " with " << n;
+    }
+    for (float x : {0.0f, -0.0f, 1e-7f, -1e-7f, 0.5f, 2.5e-6f, 123456.5f, 3.0e38f, -3.0e38f, 1e15f, 9.99e14f})
+        for (int n = 0; n <= 9; ++n) EXPECT_EQ(FormatDecimals(x, n), reference(x, n)) << x << " with " << n;
 }
 
 TEST(TextRoutines, FormatDecimalsIgnoresTheLocale) {

@@ -11,25 +11,9 @@
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "ui/main/file_commands.h"
-#include "ui/main_fixture.h"
+#include "ui/file_command_fixture.h"
 
 namespace {
-
-// Answers the next file dialog with path (the filter given by filterIndex).
-void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
-        const QStringList filters = dialog->nameFilters();
-        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
-        dialog->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
-    poll->start(20);
-}
 
 // Generates the design text as the main window's worker does, without drawing.
 void Generate(bool keep) {
@@ -42,22 +26,7 @@ std::vector<DesignStitch> Regenerate() {
     return Engine.Stitches.Items();
 }
 
-class FileRoad : public MainWindowTest {
-protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        Settings = {};
-        Export = {};
-        Settings.SoundsOn = false;
-        folder = testsupport::MakeTempDir();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        Settings = {};
-        Export = {};
-    }
-    std::string folder;
-};
+class FileRoad : public FileCommandTest {};
 
 }  // namespace
 

@@ -12,19 +12,20 @@
 #include "services/app_globals.h"
 #include "services/colour_model.h"
 #include "services/core_helpers.h"
+#include "services/form_look.h"
 #include "services/language_table.h"
 #include "services/settings_file.h"
 
 const ExportFormatInfo ExportFormats[9] = {
     {"", "", "", false},
     {"Tajima DST", "*.dst", "DST", true},
-    {"Melco EXP", "*.exp", "EXP", false},
-    {"Pfaff KSM", "*.ksm", "KSM", false},
-    {"Pfaff PCS", "*.pcs", "PCS", false},
-    {"Toyota 10o", "*.10o", "10O", false},
-    {"Janome JEF", "*.jef", "JEF", false},
-    {"AutoCAD DXF", "*.dxf", "DXF", false},
-    {"Orvantelle VAV", "*.vav", "VAV", false},
+    {"Melco EXP", "*.exp", "EXP", true},
+    {"Pfaff KSM", "*.ksm", "KSM", true},
+    {"Pfaff PCS", "*.pcs", "PCS", true},
+    {"Toyota 10o", "*.10o", "10O", true},
+    {"Janome JEF", "*.jef", "JEF", true},
+    {"AutoCAD DXF", "*.dxf", "DXF", true},
+    {"Orvantelle VAV", "*.vav", "VAV", true},
 };
 
 std::vector<int16_t> OfferedExportFormats() {
@@ -160,6 +161,7 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
     BuildDisplayColours(true, 0);
     float factor = size.Factor;
     DrawChart(work, factor, 150, 150);
+    SetBusyPointer(true);  // scaling and saving take a while too; the wait animation's end restores it
 
     Surface out(MaxOf(1, Pixels(size.OutWidth, tx)), MaxOf(1, Pixels(size.OutHeight, ty)));
     out.SetBackColor(0);
@@ -173,6 +175,7 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
 
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
+#include "export/pattern_file_writer.h"
 #include "services/messages.h"
 #include "services/system_services.h"
 #include "ui/main/main_state.h"
@@ -308,6 +311,9 @@ void ExportCommand(MainWindow& window, bool ask) {
     window.ShowWait(true);
     if (format == 7) ReadAcadColours();
     bool written = ExportHandOff(format != 8);
+    if (written && format == 8) written = WritePatternFile(2);
+    // Success is what lies on the disk, not what the writers say.
+    written = written && FileExists(Settings.ExportFile);
     // The pattern file's list sits in its own frame already.
     const bool pictured = !written || Settings.EmbedThumbnail == 0 ||
                           SaveExportPicture(Settings.ExportFile, Settings.EmbedThumbnail, format != 8);

@@ -287,6 +287,7 @@ void MainWindow::BuildMenus() {
         m_Fil[i]->setEnabled(true);
         connect(m_Fil[i], &QAction::triggered, this, [this, i] { m_Fil_Click(i); });
     }
+    for (int i : {51, 52}) m_Fil[i]->setProperty("built", true);  // the export command, every format
 
     m_Edit = top("&Edit", "0002");
     entry(m_Edit, m_Sel, 0, "&Select all letters", "0201", "Ctrl+A");
@@ -431,6 +432,7 @@ void MainWindow::BuildMenus() {
     for (int i = 0; i <= 5; ++i) {
         m_EmbCr[i]->setEnabled(true);
         connect(m_EmbCr[i], &QAction::triggered, this, [i] { m_EmbCr_Click(i); });
+        m_EmbCr[i]->setProperty("built", true);
     }
 
     m_Help = top("&Help", "0006");

@@ -1,0 +1,44 @@
+#pragma once
+// A loaded main window for the File commands: sounds off, fresh settings and
+// export state, a folder of its own, and an answer for the next file dialog.
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <string>
+
+#include "export/machine_stitches.h"
+#include "services/settings_file.h"
+#include "ui/main_fixture.h"
+
+// Answers the next file dialog with path, choosing its filterIndex-th filter.
+inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
+        poll->stop();
+        poll->deleteLater();
+        const QStringList filters = dialog->nameFilters();
+        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
+        dialog->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll->start(20);
+}
+
+class FileCommandTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Settings = {};
+        Export = {};
+        Settings.SoundsOn = false;
+        folder = testsupport::MakeTempDir();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        Settings = {};
+        Export = {};
+    }
+    std::string folder;
+};
