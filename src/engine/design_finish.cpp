@@ -19,6 +19,28 @@ double TenthsPerUnit(int twipsPerPixel) {
     return static_cast<double>(Engine.LetterHeight) * twipsPerPixel * 254 / 1440;
 }
 
+// True when the border appended at least one stitch (not only jumps).
+bool BorderHasStitches() {
+    const GlyphRec& border = Engine.Glyphs[-1];
+    for (int32_t i = border.PartStart[0]; i < border.PartStart[0] + border.PartCount[0]; ++i)
+        if (Engine.Stitches[i].Kind == 0) return true;
+    return false;
+}
+
+// A border that stitches nothing gets no colour entry of its own: the entry
+// opened for it is closed again and its jumps, if any, move into the last
+// entry of the lettering, so the status line and the exports count only the
+// colours that are sewn.
+void DropBorderEntry(int16_t entries) {
+    auto& seq = Engine.ColourSequence;
+    seq.RedimPreserve(entries);
+    seq[0] = entries;
+    Engine.CurrentEntry = entries;
+    const GlyphRec& border = Engine.Glyphs[-1];
+    for (int32_t i = border.PartStart[0]; i < border.PartStart[0] + border.PartCount[0]; ++i)
+        Engine.Stitches[i].ColourSlot = static_cast<uint8_t>(entries);
+}
+
 }  // namespace
 
 void MeasureThumb() {
@@ -98,9 +120,11 @@ void FinishDesign() {
     if (Engine.ShapeFileName.empty()) {
         Engine.Glyphs[-1].PartCount[0] = 0;
     } else {
+        const int16_t entriesBefore = Engine.ColourSequence[0];
         OpenColourEntry(Engine.BorderColour);
         int16_t entry = Engine.CurrentEntry;
         EmitBorder(entry);
+        if (Engine.ColourSequence[0] > entriesBefore && !BorderHasStitches()) DropBorderEntry(entriesBefore);
         MeasureDesign(true, true);
     }
 

@@ -3,6 +3,7 @@
 // the placed dingbat glyphs and the request ring through which the windows
 // ask for work. All coordinates are design units (pixels of a 96-dpi surface
 // with the font at 72 points), x to the right, y downwards.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -198,6 +199,10 @@ struct EngineState {
     float BorderSize = 0;         // size factor of the border (0 taken as 1.0)
     int16_t BorderOptions = 0;    // bits 0-3 outline style 0-10, bit 4 deformation allowed
     int16_t StitchStyle = 0;      // current decorative outline style 1-8 (0 none chosen yet)
+    // The shape table of the last shape file read, already scaled by the half extents.
+    int16_t ShapeMode = 0;        // 1 POLAR, 2 RELATIVE, 3 FILL; 0 until a file has been read
+    int16_t ShapeCoordCount = 0;  // points n
+    BoundedArray<std::array<float, 3>> ShapeCoords{0, 0};  // rows 1..n; POLAR 0 twice the radius, 1 X, 2 Y factor
 
     // ---- angle and size effects ----
     int16_t AngleEffectLevel = 0;  // -1 small, 0 medium, 1 large, 2 huge

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/border.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
 #include "services/ansi_text.h"
@@ -137,14 +138,7 @@ bool ValidEffectWord(int32_t e) {
 
 // A border shape named by a project must be a bare "_*.txt" name, so it can
 // only ever open a file inside the Shapes folder.
-bool ValidShapeName(const std::string& name) {
-    if (name.empty()) return true;
-    if (name.size() < 6 || name[0] != '_') return false;
-    if (LowerText(name.substr(name.size() - 4)) != ".txt") return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-    return name.find("..") == std::string::npos;
-}
+bool ValidShapeName(const std::string& name) { return name.empty() || IsShapeFileName(name); }
 
 // ---- whole files ----------------------------------------------------------
 

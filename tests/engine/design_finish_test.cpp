@@ -131,11 +131,16 @@ TEST_F(DesignFinish, MeasuresTheSizeInTenthsOfAMillimetre) {
 
 TEST_F(DesignFinish, BorderGetsAnEntryAndTheClosingJumpStaysInsideIt) {
     LoadLetters();
+    App.ShapesFolder = testsupport::MakeTempDir();
+    testsupport::WriteAll(App.ShapesFolder + "/_frame.txt",
+                          "1,en:Frame\r\nRELATIVE\r\n6\r\n0;0.6\r\n0.6;0\r\n0;-1.2\r\n-1.2;0\r\n0;1.2\r\n0.6;0\r\n");
     Engine.ShapeFileName = "_frame.txt";
     Engine.BorderColour = 6;
     FinishDesign();
+    EXPECT_EQ(Engine.ShapeFileName, "_frame.txt");
     EXPECT_EQ(Engine.ColourSequence[0], 3);
     EXPECT_EQ(Engine.ColourSequence[3], 6);
+    EXPECT_EQ(Engine.Glyphs[-1].PartCount[0], 6);
     const int32_t* b = Engine.Glyphs[-1].Box;
     EXPECT_EQ(b[0], -50);
     EXPECT_EQ(b[3], 20);
@@ -143,6 +148,26 @@ TEST_F(DesignFinish, BorderGetsAnEntryAndTheClosingJumpStaysInsideIt) {
     EXPECT_EQ(closing.Kind, 1);
     EXPECT_EQ(closing.X, 0.5f * (b[0] + b[2]));
     EXPECT_EQ(closing.Y, 0.5f * (b[1] + b[3]));
+}
+
+TEST_F(DesignFinish, ABorderThatCannotBeBuiltHasNoColourEntry) {
+    App.ShapesFolder = testsupport::MakeTempDir();
+    // a missing file, a damaged one, and a band too short to stitch
+    testsupport::WriteAll(App.ShapesFolder + "/_bad.txt", "1,en:Bad\r\nPOLAR\r\n2\r\n0.5<0\r\nzero<90\r\n");
+    testsupport::WriteAll(App.ShapesFolder + "/_short.txt", "0\r\nFILL\r\n3\r\n0;0\r\n1;0\r\n0;1\r\n");
+    for (const char* name : {"_missing.txt", "_bad.txt", "_short.txt"}) {
+        SetUp();
+        LoadLetters();
+        Engine.ShapeFileName = name;
+        const int32_t stitches = Engine.StitchCount;
+        FinishDesign();
+        EXPECT_EQ(Engine.ColourSequence[0], 2) << name;  // the lettering's two entries only
+        EXPECT_EQ(Engine.ColourSequence.Upper(), 2) << name;
+        EXPECT_EQ(Engine.StitchCount, stitches) << name;
+        EXPECT_EQ(Engine.Glyphs[-1].PartCount[0], 0) << name;
+        const DesignStitch& closing = Engine.Stitches[Engine.Stitches.Upper()];
+        EXPECT_EQ(closing.ColourSlot, 2) << name;
+    }
 }
 
 TEST_F(DesignFinish, AutomaticScalingSetsTheLetterHeightForTheChosenSize) {

@@ -539,3 +539,21 @@ TEST_F(SettingsMenusTest, TheLookRedrawsTheToolbarAndTheRefreshGreysItAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsMenusTest, TheTenthTickAlsoMirrorsTheEffectMenu) {
+    MainWindow& w = Ready();
+    Engine.EffectWord = 2;  // arc down, no size effect
+    Refresh();
+    EXPECT_TRUE(w.m_ASfx[2]->isChecked());
+    EXPECT_FALSE(w.m_ASfx[0]->isChecked());
+    EXPECT_TRUE(w.m_ASfx[99]->isEnabled());
+    EXPECT_FALSE(w.m_SSfx[99]->isEnabled());
+    Engine.EffectWord = 0;
+    Refresh();
+    EXPECT_TRUE(w.m_ASfx[0]->isChecked());
+    EXPECT_FALSE(w.m_ASfx[99]->isEnabled());
+}
+
+}  // namespace

@@ -1,5 +1,2 @@
 // HOOKS: stand-ins until the owning areas land (see main_links.h).
 #include "ui/main/main_links.h"
-
-void ApplyAngleEffect(int, bool) {}
-void ApplySizeEffect(int, bool) {}

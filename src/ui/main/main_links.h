@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string>
 
+#include "engine/effects.h"
 #include "engine/generator.h"
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
@@ -18,7 +19,3 @@
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "services/window_services.h"
-
-// ---- HOOK(angle and size effects): the second generation of a request ------
-void ApplyAngleEffect(int kind, bool regenerate);
-void ApplySizeEffect(int kind, bool regenerate);

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     InstallPointerFeedback();
     ConnectSettingsMenus();
     ConnectEditCommands();
+    ConnectEffectMenu();
     MainForm = this;
 }
 

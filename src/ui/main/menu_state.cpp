@@ -80,7 +80,8 @@ MenuState ComputeMenuState(const EngineState& design, const SettingsState& setti
     for (int i = 0; i <= 13; ++i) enabled("Btn", i, adjust[i / 2]);
     row("RefreshToolButtons", 0, StateProperty::RefreshToolButtons, false);
 
-    // The effect menus' own rows are kept by the effect routines; auto scale is here.
+    // The angle, size and colour rows of the Effect menu follow from RefreshEffectMenu,
+    // which the applier runs with the toolbar images; auto scale is here.
     for (int i = 0; i <= 8; ++i) checked("m_AuScl", i, design.AutoScale == i);
 
     // edit panel

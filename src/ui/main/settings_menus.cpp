@@ -306,6 +306,8 @@ void MainWindow::ApplyMenuState(const MenuState& state) {
         try {
             if (r.Property == StateProperty::RefreshToolButtons) {
                 RefreshToolButtons();
+                // the Effect menu's angle, size and colour rows come right after the toolbar
+                RefreshEffectMenu();
                 continue;
             }
             QAction* entry = nullptr;
