@@ -523,6 +523,12 @@ void Surface::Refresh() {
     if (view_ && redrawOn_) view_->repaint();
 }
 
+void Surface::ShowDrawing() {
+    if (!view_) return;
+    if (!redrawOn_) view_->frozen_ = image_;
+    view_->update();
+}
+
 void Surface::SetVisible(bool visible) {
     visible_ = visible;
     if (view_) view_->setVisible(visible);

@@ -162,6 +162,9 @@ public:
     bool RedrawOn() const { return redrawOn_; }
     // Repaints the view now.
     void Refresh();
+    // Shows the image as drawn so far, also while the window redraw is off
+    // (each step of the slow redraw).
+    void ShowDrawing();
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     bool Enabled() const { return enabled_; }

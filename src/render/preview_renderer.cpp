@@ -1,10 +1,13 @@
 #include "services/settings_file.h"
 #include "render/preview_renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/design_model.h"
 #include "platform/surface.h"
+#include "render/needle_simulation.h"
 #include "render/object_frames.h"
 #include "services/app_globals.h"
 #include "services/colour_model.h"
@@ -117,27 +120,70 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         // 10. The first record is drawn from the centre.
         surface.CurrentX = cx0;
         surface.CurrentY = cy0;
-        // 11. (Needle preparation belongs to the slow redraw.)
+        // 11. The needle of the slow redraw.
+        NeedleRun run;
+        NeedlePrepare(run, surface, needle);
         const int markKind = Settings.StitchDotMode & 3;
+        auto drawMark = [&](float cx, float cy) {
+            if (markKind == 0) return;
+            switch (markKind) {
+            case 1: surface.Circle(cx, cy, r, greys[2]); break;
+            case 2: surface.Box(cx - r, cy - r, cx + r, cy + r, greys[2]); break;
+            default:
+                surface.Line(cx - r, cy - r, cx + r, cy + r, greys[2]);
+                surface.Line(cx + r, cy - r, cx - r, cy + r, greys[2]);
+                break;
+            }
+            surface.CurrentX = cx;
+            surface.CurrentY = cy;
+        };
+        auto drawJump = [&](float cx, float cy) {
+            if (Settings.ShowJumps) {
+                surface.DrawStyle = DrawStyleDashDotDot;
+                surface.LineTo(cx, cy, greys[1]);
+                surface.DrawStyle = DrawStyleSolid;
+            } else {
+                surface.CurrentX = cx;
+                surface.CurrentY = cy;
+            }
+        };
         // 12.
         surface.SetRedraw(false);
+        NeedleClockStart(run);
 
-        // 13.
+        // 13. In the simulation a start step comes first and long moves go in pieces.
         const int16_t effect = Settings.Effect3D;
         const int shadeWidth = Engine.ShadeWidth;
+        if (App.NeedleSimRunning) {
+            NeedleStartStep(run, surface, ThreadColourOf(PaletteEntryOf(Engine.Stitches[0].ColourSlot)));
+            NeedleAfterStep(run, surface);
+        }
         for (int i = 0; i <= n; ++i) {
             const DesignStitch st = Engine.Stitches[i];
             const float cx = uX * st.X + cx0;
             const float cy = uY * st.Y + cy0;
-            if (st.Kind != 0) {
-                if (Settings.ShowJumps) {
-                    surface.DrawStyle = DrawStyleDashDotDot;
-                    surface.LineTo(cx, cy, greys[1]);
-                    surface.DrawStyle = DrawStyleSolid;
-                } else {
-                    surface.CurrentX = cx;
-                    surface.CurrentY = cy;
+            if (App.NeedleSimRunning) {
+                const std::vector<NeedlePoint> pieces = SplitNeedleMove(surface.CurrentX, surface.CurrentY, cx, cy);
+                NeedleRecordPause(run, st.ColourSlot);
+                for (size_t j = 0; j < pieces.size(); ++j) {
+                    if (j > 0) run.ExtraPause = 0;
+                    const NeedlePoint end = pieces[j];
+                    if (st.Kind != 0) {
+                        drawJump(end.X, end.Y);
+                    } else {
+                        run.ThreadColour = ThreadColourOf(PaletteEntryOf(st.ColourSlot));
+                        surface.LineTo(end.X, end.Y, run.ThreadColour);
+                    }
+                    const bool lastPiece = j + 1 == pieces.size();
+                    if (lastPiece && st.Kind == 0) drawMark(cx, cy);
+                    if (lastPiece && i == n && Settings.PauseAtColour) run.ExtraPause = 500;
+                    // A stop during a wait draws the pieces already planned at once.
+                    if (App.NeedleSimRunning) NeedleAfterStep(run, surface);
                 }
+                continue;
+            }
+            if (st.Kind != 0) {
+                drawJump(cx, cy);
                 continue;
             }
             const int e = PaletteEntryOf(st.ColourSlot);
@@ -149,20 +195,10 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
             } else {
                 surface.LineTo(cx, cy, ThreadColourOf(e));
             }
-            if (markKind != 0) {
-                switch (markKind) {
-                case 1: surface.Circle(cx, cy, r, greys[2]); break;
-                case 2: surface.Box(cx - r, cy - r, cx + r, cy + r, greys[2]); break;
-                default:
-                    surface.Line(cx - r, cy - r, cx + r, cy + r, greys[2]);
-                    surface.Line(cx + r, cy - r, cx - r, cy + r, greys[2]);
-                    break;
-                }
-                surface.CurrentX = cx;
-                surface.CurrentY = cy;
-            }
+            drawMark(cx, cy);
         }
         // 14.
+        NeedleFinish(run, surface);
         surface.Move(x0, y0);
 
         // 15. The end marker: the outline of a plus sign around the last point.
@@ -179,6 +215,7 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         if (Settings.RulersMode != 0 && hRuler && vRuler) LayRulers(surface, *hRuler, *vRuler);
         // 17.
         surface.SetRedraw(true);
+        NeedleHide(run);
         // 18.
         if (previewDrawing) RefreshSelection(surface, 2);
     }
@@ -189,5 +226,4 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
     }
     // 20.
     if (n > 0) surface.MakePersistent();
-    (void)needle;
 }

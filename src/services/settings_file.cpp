@@ -5,6 +5,7 @@
 #include "services/core_helpers.h"
 #include "services/messages.h"
 #include "services/window_services.h"
+#include "services/update_check.h"
 
 #include <cerrno>
 #include <cmath>
@@ -125,6 +126,7 @@ void ApplyLine(const std::string& key, const std::string& value) {
         return;
     }
     if (key == "WindowSz") ReadWindowRect(value);
+    if (key == "UpdtAddr") Update.UpdateBaseUrl = WithoutQuotes(value);
     // "$Version" and unknown keys: nothing.
 }
 
@@ -241,6 +243,8 @@ bool WriteSettings() {
     boolLine("BackTxtr", s.BackTexture);
     numLine("EmbThumb", s.EmbedThumbnail);
     numLine("3DEffect", s.Effect3D);
+    // The update folder is written only when it was changed from the product site's.
+    if (Update.UpdateBaseUrl != DefaultUpdateBaseUrl) textLine("UpdtAddr", Update.UpdateBaseUrl);
     line("");
     line("'-=- End -=-");
 

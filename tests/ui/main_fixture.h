@@ -15,6 +15,7 @@
 #include "engine/design_model.h"
 #include "platform/event_pump.h"
 #include "platform/surface.h"
+#include "render/needle_simulation.h"
 #include "services/app_globals.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_state.h"
@@ -46,6 +47,12 @@ inline void ResetProgramState() {
     SystemServices.SoundPlayer = [](const std::string&, bool) {};  // no sound card in the tests
     Messages = MessageState{};
     Pump = PumpState{};
+    // The slow redraw paces itself on a clock that runs as fast as it is read.
+    NeedleSimulation = NeedleSimulationState{};
+    NeedleSimulation.Clock = [] {
+        static int64_t now = 0;
+        return now += 25;
+    };
     App.Modified = App.SettingByCode = App.NeedleSimRunning = App.MainReady = App.Exiting = App.SkipActivate = false;
 }
 

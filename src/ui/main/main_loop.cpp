@@ -76,15 +76,14 @@ void MainWindow::ServeSlot(const Request& slot) {
                 markY = Engine.RulerMarkY;
             }
             std::string report;
-            // HOOK(needle): Ndl is passed once the needle shape exists.
-            GenerateDesign(Prv, slot.Text, nullptr, &report, slot.KeepRecords, 0x1006, Ruler[0], Ruler[1]);
+            GenerateDesign(Prv, slot.Text, Ndl, &report, slot.KeepRecords, 0x1006, Ruler[0], Ruler[1]);
             ++GenerationCount;
             if ((Engine.EffectWord & 0xFFFF) != 0) {
                 const int angle = Engine.EffectWord & 0xFF;
                 const int size = (Engine.EffectWord >> 8) & 0xFF;
                 if (angle != 0) ApplyAngleEffect(angle, false);
                 if (size != 0) ApplySizeEffect(size, false);
-                GenerateDesign(Prv, slot.Text, nullptr, &report, true, 0x1006, Ruler[0], Ruler[1]);
+                GenerateDesign(Prv, slot.Text, Ndl, &report, true, 0x1006, Ruler[0], Ruler[1]);
                 ++GenerationCount;
             }
             Rpt->setText(ToQString(report));
@@ -195,7 +194,7 @@ void MainWindow::sr_Click() {
     sr->setText(ToQString(Translate(0x1005)));
     App.NeedleSimRunning = true;
     std::string report;
-    GenerateDesign(Prv, Tx[0]->Text(), nullptr, &report, true, 0x1006, Ruler[0], Ruler[1]);
+    GenerateDesign(Prv, Tx[0]->Text(), Ndl, &report, true, 0x1006, Ruler[0], Ruler[1]);
     Rpt->setText(ToQString(report));
     App.NeedleSimRunning = false;
     sr->setText(ToQString(Translate(0x1004)));

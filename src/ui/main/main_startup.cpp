@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QThread>
@@ -20,12 +21,14 @@
 #include "engine/thread_palette.h"
 #include "export/machine_stitches.h"
 #include "platform/event_pump.h"
+#include "platform/internet.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/sorted_list.h"
+#include "services/update_check.h"
 #include "platform/single_instance.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -42,8 +45,6 @@ namespace {
 std::unique_ptr<SingleInstance> RunningCopy;
 
 
-// HOOK(update command): the Help menu's update check (silent at start-up).
-void RunUpdateCommand() {}
 
 std::string WelcomeText() { return ReplaceAll(App.LfChar, App.LineBreak, Translate(0x0FFE)); }
 
@@ -74,8 +75,15 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     FadeInStep(this, 90);
     // The fixed characters and the screen factors are constants of App.
     // The scratch list is the language table's own (XferList).
-    // HOOK(needle, update check): NeedleShape = Ndl, NeedleLabel = XFerLbl,
-    // DownloadLabel = DigestLabel = lbUpd (0x7344, 0x7345).
+    // The download and the digest show their progress on the update overlay's label.
+    Update.DownloadLabel = Update.DigestLabel = [this](const std::string& text) {
+        lbUpd->setText(ToQString(text));
+        lbUpd->adjustSize();
+        lbUpd->move((imUpd->width() - lbUpd->width()) / 2, (imUpd->height() - lbUpd->height()) / 2);
+        lbUpd->repaint();
+    };
+    Update.DownloadTextCode = 0x7344;
+    Update.DigestTextCode = 0x7345;
     // The file writers report their progress through the message services.
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { ProgressTick(stage, text); };
 
@@ -287,7 +295,7 @@ void MainWindow::Form_Activate() {
     App.MainReady = true;
     if (Settings.AutoCheck) {
         Main.SilentUpdateCheck = true;
-        RunUpdateCommand();
+        m_Hlp_Click(2);
         Main.SilentUpdateCheck = false;
     }
 }
@@ -365,14 +373,16 @@ void MainWindow::ExitCommand() {
     PrivateFont(0, "");
     ReadContentList(false, "*", false, false);
     ReadContentList(false, "*", false, true);
-    // HOOK(update check): the download's internet handles are closed here.
-    // No file stays open between commands.
+    AbortHttpDownload();  // a download still running ends here
 
     // Empty the temporary folder; it is the program's own, and only its files go.
     if (!App.TempFolder.empty() && FileNamePart(1, App.TempFolder) == "OrvantelleLet" &&
         FileNamePart(2, App.TempFolder).size() > 1) {
         QDir temp(PathToQString(App.TempFolder));
-        for (const QString& f : temp.entryList(QDir::Files | QDir::Hidden | QDir::System)) temp.remove(f);
+        // A setup handed to the desktop stays for the user to take.
+        const QString kept = PathToQString(FileNamePart(1, Update.HandedOverFile));
+        for (const QString& f : temp.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (Update.HandedOverFile.empty() || f != kept) temp.remove(f);
     }
     App.Exiting = true;
     FadeOutStep(this);

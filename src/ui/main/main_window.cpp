@@ -17,6 +17,7 @@
 
 #include "engine/design_model.h"
 #include "platform/qt_text.h"
+#include "platform/needle_shape.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
@@ -191,10 +192,8 @@ void MainWindow::BuildControls() {
     PlaceTw(Cntr, 150, 1650, DesignClientWidth - 300, DesignClientHeight - 1950);
     Prv = NewPicture(Cntr);
     Prv->Move(0, 0, DesignClientWidth - 300, DesignClientHeight - 1950);
-    // HOOK(needle): the needle shape of the slow redraw comes with the needle simulation.
-    Ndl = new QFrame(Prv->View());
-    PlaceTw(Ndl, 0, 0, 180, 180);
-    Ndl->setVisible(false);
+    needle_ = std::make_unique<NeedleShape>(Prv->View());
+    Ndl = needle_.get();
     cuFont = new QLabel(Prv->View());
     cuFont->setVisible(false);
     for (int i = 0; i < 2; ++i) {
@@ -443,6 +442,11 @@ void MainWindow::BuildMenus() {
     entry(m_Help, m_Hlp, 3, "Web site", "0603");
     sep(m_Help, m_Hlp, 4);
     entry(m_Help, m_Hlp, 5, "&About Orvantelle Dezozudud", "0604");
+    for (int i : {0, 2, 3, 5}) {
+        m_Hlp[i]->setEnabled(true);
+        m_Hlp[i]->setProperty("built", true);
+        connect(m_Hlp[i], &QAction::triggered, this, [this, i] { m_Hlp_Click(i); });
+    }
 
     // The popup of the other stitch styles, shown by Mv(19); not on the menu bar.
     m_OtherStyles = new QMenu("<stitches>", this);

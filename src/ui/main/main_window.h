@@ -22,6 +22,7 @@ class QScrollBar;
 class QTimer;
 class TextBox;
 class Surface;
+class NeedleShape;
 
 // A menu control array: the entry's index is its command code.
 using MenuArray = std::map<int, QAction*>;
@@ -45,6 +46,7 @@ public:
     void Form_QueryUnload(bool& cancel);
     void Form_Unload();
     void m_Fil_Click(int index);
+    void m_Hlp_Click(int index);  // the Help menu: 0 help, 2 update check, 3 web site, 5 About
     void SelectDesignFont();
 
     // ---- the timer loop and what feeds it ----
@@ -130,7 +132,7 @@ public:
     TextBox* Tx[3] = {};
     QFrame* Cntr = nullptr;
     Surface* Prv = nullptr;
-    QWidget* Ndl = nullptr;
+    NeedleShape* Ndl = nullptr;  // the needle of the slow redraw, on the preview
     QLabel* cuFont = nullptr;
     Surface* Ruler[2] = {};
     QFrame* imGlass = nullptr;
@@ -174,6 +176,7 @@ public:
 private:
     Surface* NewPicture(QWidget* parent);
     std::vector<std::unique_ptr<Surface>> pictures_;
+    std::unique_ptr<NeedleShape> needle_;
     void BuildControls();
     void BuildMenus();
     void InstallPointerFeedback();
@@ -186,6 +189,7 @@ private:
     bool RefuseEditInput();  // true: a request waits, the press is refused and signalled
     void ServeSlot(const struct Request& slot);
     void ExitCommand();
+    void UpdateCommand();
     void NewProject();
     bool insideClose_ = false;
 };
