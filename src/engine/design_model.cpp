@@ -28,6 +28,21 @@ void DropRequest() {
     Engine.RequestCount--;
 }
 
+void DropSampleRequests(bool keepFirst) {
+    const int count = Engine.RequestCount;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const int from = (Engine.RequestRead + i) % RequestRingSize;
+        const uint8_t kind = Engine.RequestQueue[from].Kind;
+        if ((kind == 0 || kind == 2) && !(keepFirst && i == 0)) continue;
+        const int to = (Engine.RequestRead + kept) % RequestRingSize;
+        if (to != from) Engine.RequestQueue[to] = Engine.RequestQueue[from];
+        ++kept;
+    }
+    Engine.RequestCount = static_cast<int16_t>(kept);
+    Engine.RequestWrite = static_cast<int16_t>((Engine.RequestRead + kept) % RequestRingSize);
+}
+
 int SkipReplacedRequests() {
     auto rebuildsFromText = [](const Request& r) { return r.Kind == 1 && !r.KeepRecords; };
     int skipped = 0;

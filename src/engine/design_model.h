@@ -241,6 +241,9 @@ bool PostRequest(int kind, const std::string& text, const GlyphRec& props, bool 
                  int resizeFlag);
 // Advances past the slot that was served; an empty ring is left alone.
 void DropRequest();
+// Removes the waiting sample requests of a dialog (kinds 0 and 2), keeping the
+// order of the others. keepFirst spares the slot being served.
+void DropSampleRequests(bool keepFirst);
 // Drops waiting main-design rebuilds that the next waiting request replaces
 // whole: a kind-1 request that rebuilds the records from its text leaves
 // nothing of an earlier one of the same sort. Requests that keep records,

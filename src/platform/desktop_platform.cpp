@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -217,4 +219,8 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
     std::vector<std::string> paths;
     for (const QString& f : dialog.selectedFiles()) paths.push_back(Utf8ToAnsi(f.toStdString()));
     return paths;
+}
+
+void ShowSystemMessageBox(const std::string& text) {
+    QMessageBox::information(QApplication::activeWindow(), QCoreApplication::applicationName(), ToQString(text));
 }

@@ -50,3 +50,7 @@ struct FileDialogRequest {
 std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request, int& chosenFilter);
 // The Qt form of one filter: "description (pattern pattern)".
 std::string QtNameFilter(const std::string& description, const std::string& patterns);
+
+// A plain system message box with the text and an OK button, owned by the
+// active window; returns when it is closed.
+void ShowSystemMessageBox(const std::string& text);

@@ -77,6 +77,32 @@ TEST_F(DesignModel, PostCopiesTextAndProps) {
     EXPECT_EQ(r.ResizeFlag, 1);
 }
 
+TEST_F(DesignModel, DropSampleRequestsKeepsTheOthersInOrderAcrossTheWrap) {
+    // Start near the end of the ring so the waiting requests wrap around.
+    for (int i = 0; i < 97; ++i) {
+        ASSERT_TRUE(PostRequest(1, "", Engine.RequestProps, false, 0, 0));
+        DropRequest();
+    }
+    const int kinds[] = {2, 1, 0, 2, 1, 2};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(PostRequest(kinds[i], "r" + std::to_string(i), Engine.RequestProps, false, 0, 0));
+    struct Case { bool keepFirst; std::vector<std::string> left; };
+    for (const Case& c : {Case{false, {"r1", "r4"}}, Case{true, {"r0", "r1", "r4"}}}) {
+        EngineState saved = Engine;
+        DropSampleRequests(c.keepFirst);
+        ASSERT_EQ(Engine.RequestCount, static_cast<int>(c.left.size()));
+        EXPECT_EQ(Engine.RequestRead, 97);
+        EXPECT_EQ(Engine.RequestWrite, (97 + c.left.size()) % RequestRingSize);
+        for (size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_EQ(Engine.RequestQueue[(97 + i) % RequestRingSize].Text, c.left[i]) << c.keepFirst << i;
+        Engine = saved;
+    }
+    Engine = {};
+    DropSampleRequests(true);  // an empty ring stays empty
+    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_EQ(Engine.RequestWrite, 0);
+}
+
 TEST_F(DesignModel, ObjectColourAndStyle) {
     Engine.Glyphs.Redim(-1, 5);
     Engine.Glyphs[2].ColourSlot = 3;

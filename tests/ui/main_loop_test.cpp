@@ -48,6 +48,8 @@ TEST_F(MainWindowTest, KindOneGeneratesOnceOrTwiceByTheEffects) {
 
 TEST_F(MainWindowTest, OneRequestPerTickInPostingOrder) {
     MainWindow& w = Load();
+    Surface sample(100, 100);
+    Engine.PreviewPicture = &sample;  // a dialog owns the sample picture
     Post(1);
     Post(1, true);  // keeps the records the first builds, so it cannot replace it
     Post(2);

@@ -20,6 +20,7 @@
 #include "services/form_look.h"
 #include "services/system_services.h"
 #include "ui/main/main_state.h"
+#include "ui/main/dialog_openers.h"
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
 
@@ -455,7 +456,11 @@ void MainWindow::ConnectEditCommands() {
 
 void MainWindow::m_Sel_Click(int index) {
     const bool rule = (index >= 0 && index <= 15 && index != 3 && index != 10);
-    // 52-55 and 61 open the property and add-object dialogs; they come with the dialogs
+    if (index >= 52 && index <= 55) {
+        OpenStitchDialog(*this, index);
+        return;
+    }
+    // 61 opens the add-object dialog; it comes with that dialog
     if (!rule) return;
     PlaySoundNo(1, false);
     App.Modified = true;

@@ -95,6 +95,9 @@ void MainWindow::ServeSlot(const Request& slot) {
             break;
         }
         case 2:
+            // A sample whose dialog has closed has nowhere to go: generating it
+            // would rebuild the restored design's records from the sample text.
+            if (Engine.PreviewPicture == nullptr) break;
             GenerateDesign(Engine.PreviewPicture, slot.Text, nullptr, nullptr, slot.KeepRecords, 0, nullptr, nullptr);
             ++GenerationCount;
             break;

@@ -1,4 +1,5 @@
 #include "ui/main/main_window.h"
+#include "ui/main/dialog_openers.h"
 #include "ui/main/file_commands.h"
 
 #include <QAction>
@@ -316,6 +317,7 @@ void MainWindow::BuildMenus() {
     entry(m_Edit, m_Sel, 53, "&Satin properties...", "0210");
     entry(m_Edit, m_Sel, 54, "&Blanket properties...", "0211");
     entry(m_Edit, m_Sel, 55, "&Candlewick properties...", "0213");
+    ConnectDialogOpeners(*this);
     sep(m_Edit, m_Sel, 60);
     entry(m_Edit, m_Sel, 61, "&Add object...", "0215");
 

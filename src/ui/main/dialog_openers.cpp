@@ -1,0 +1,67 @@
+#include "ui/main/dialog_openers.h"
+
+#include <QAction>
+
+#include "engine/design_model.h"
+#include "engine/project_file.h"
+#include "services/app_globals.h"
+#include "services/core_helpers.h"
+#include "services/form_look.h"
+#include "services/language_table.h"
+#include "services/messages.h"
+#include "services/system_services.h"
+#include "ui/dialogs/border_dialog.h"
+#include "ui/dialogs/candle_dialog.h"
+#include "ui/dialogs/dialog_frame.h"
+#include "ui/dialogs/satin_dialogs.h"
+#include "ui/main/main_state.h"
+#include "ui/main/main_window.h"
+
+bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_ptr<PropertyDialog>(QWidget*)>& make) {
+    // A request still waiting would be served into the dialog's sample records,
+    // or after the restore with the text it was posted for: let it run first.
+    WaitForRequests(nullptr);
+    if (!SaveDesignState()) {
+        Messages.MsgCustomText = Translate(0x7211, WithBackslash(App.TempFolder) + DesignStateName);
+        ShowErrorMessage(99, &window);
+        return false;
+    }
+    FormLook.FocusWindowCountSaved = FormLook.FocusWindowCount;
+    {
+        std::unique_ptr<PropertyDialog> dialog = make(&window);
+        dialog->Form_Load();
+        dialog->exec();
+        dialog->Form_Unload();
+    }
+    FormLook.FocusWindowCount = FormLook.FocusWindowCountSaved;
+    FormLook.FocusWindows.RedimPreserve(FormLook.FocusWindowCount);
+    LoadDesignState();
+    return true;
+}
+
+
+void OpenStitchDialog(MainWindow& window, int index) {
+    if (index < 52 || index > 55) return;
+    PlaySoundNo(1, false);
+    if (index == 52 && Engine.Glyphs.InBounds(-1)) Engine.Glyphs[-1].Selected = 0;
+    const bool shown = ShowAroundDesignState(window, [index](QWidget* parent) -> std::unique_ptr<PropertyDialog> {
+        switch (index) {
+            case 52: return std::make_unique<BorderDialog>(parent);
+            case 53: return std::make_unique<SatinDialog>(parent);
+            case 54: return std::make_unique<BlanketDialog>(parent);
+            default: return std::make_unique<CandleDialog>(parent);
+        }
+    });
+    if (!shown) return;
+    if (index == 52) Main.NextItemIndex = 0;
+    window.RequestRegenerate(true, 0);
+}
+
+void ConnectDialogOpeners(MainWindow& window) {
+    for (int i : {52, 53, 54, 55}) {
+        QAction* a = window.m_Sel[i];
+        a->setProperty("built", true);
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &window, [&window, i] { window.m_Sel_Click(i); });
+    }
+}
