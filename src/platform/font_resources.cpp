@@ -87,6 +87,26 @@ std::vector<std::string> PrivateFontFilesOf(const std::string& familyName) {
     return found;
 }
 
+bool ForgetFontFile(const std::string& path) {
+    auto& reg = Reg();
+    auto it = reg.files.find(path);
+    if (it != reg.files.end()) {
+        if (it->second.registrations > 0) return false;
+        if (it->second.qtId >= 0) QFontDatabase::removeApplicationFont(it->second.qtId);
+        reg.files.erase(it);
+    }
+    // The file may be replaced by another one of the same name later.
+    reg.families.erase(path);
+    reg.generation++;
+    return true;
+}
+
+std::vector<std::string> ScreenFontNames() {
+    std::vector<std::string> names;
+    for (const QString& family : QFontDatabase::families()) names.push_back(FromQString(family));
+    return names;
+}
+
 unsigned PrivateFontGeneration() { return Reg().generation; }
 
 void ReleaseAllFontFiles() {

@@ -18,5 +18,11 @@ std::vector<std::string> PrivateFontFilesOf(const std::string& familyName);
 std::vector<std::string> FontFileFamilies(const std::string& path);
 // Counter that changes whenever the set of active private fonts changes.
 unsigned PrivateFontGeneration();
+// Once a file has no registration left, drops Qt's cached one too, so that its
+// face is no longer listed or found by name (a font the user removed). False
+// while the file is still registered.
+bool ForgetFontFile(const std::string& path);
+// Every face name the system lists now, privately registered ones included.
+std::vector<std::string> ScreenFontNames();
 // Drops every registration and Qt's cached ones (exit, tests).
 void ReleaseAllFontFiles();

@@ -34,8 +34,8 @@ public:
     // The frame's events. Form_Load builds nothing: the dialog's constructor
     // creates its controls, Form_Load fills them and takes over the context.
     void Form_Load();
-    void Form_Activate();
-    void cBtn_Click(int index);
+    virtual void Form_Activate();
+    virtual void cBtn_Click(int index);
     void Form_Unload();
     // Escape: leaves like Quit.
     void reject() override;

@@ -36,6 +36,7 @@
 #include "ui/main/main_links.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_state.h"
+#include "ui/main/object_dialogs.h"
 #include "ui/main/pointer_feedback.h"
 #include "ui/main/settings_menus.h"
 #include "ui/main/text_box.h"
@@ -358,10 +359,11 @@ void MainWindow::m_Fil_Click(int index) {
             PlaySoundNo(1, false);
             ExportCommand(*this, index == 52);
             break;
-        default:
-            // 81 opens the pattern properties dialog, which comes with the
-            // dialogs; the separators do nothing.
+        case 81:
+            OpenPatternProperties(*this);
             break;
+        default:
+            break;  // the separators do nothing
     }
 }
 

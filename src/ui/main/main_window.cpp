@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 #include "ui/main/dialog_openers.h"
+#include "ui/main/object_dialogs.h"
 #include "ui/main/file_commands.h"
 
 #include <QAction>
@@ -320,6 +321,7 @@ void MainWindow::BuildMenus() {
     ConnectDialogOpeners(*this);
     sep(m_Edit, m_Sel, 60);
     entry(m_Edit, m_Sel, 61, "&Add object...", "0215");
+    ConnectObjectDialogs(*this);
 
     m_View = top("&View", "0003");
     entry(m_View, m_Shw, 0, "Show &jumps", "0301");
