@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/border.h"
+#include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/emission.h"
 #include "services/app_globals.h"
@@ -45,10 +46,18 @@ void DropBorderEntry(int16_t entries) {
 
 void MeasureThumb() {
     const auto& r = Engine.ObjectRanges;
-    Engine.MeasuredWidth = static_cast<float>(TenthsPerUnit(App.TwipsPerPixelX) * (r[1].X - r[0].X));
-    Engine.MeasuredHeight = static_cast<float>(TenthsPerUnit(App.TwipsPerPixelY) * (r[1].Y - r[0].Y));
-    Engine.ThumbWidth = static_cast<int32_t>(std::floor(Engine.MeasuredWidth + 0.5));
-    Engine.ThumbHeight = static_cast<int32_t>(std::floor(Engine.MeasuredHeight + 0.5));
+    const double width = TenthsPerUnit(App.TwipsPerPixelX) * (static_cast<double>(r[1].X) - r[0].X);
+    const double height = TenthsPerUnit(App.TwipsPerPixelY) * (static_cast<double>(r[1].Y) - r[0].Y);
+    // A size past the ceiling stops the generation before anything is stored
+    // (or converted to 32 bits); the size is kept as a float, as it was.
+    DesignSizeTenths(width, false);
+    DesignSizeTenths(height, false);
+    const int32_t thumbWidth = DesignSizeTenths(static_cast<float>(width), false);
+    const int32_t thumbHeight = DesignSizeTenths(static_cast<float>(height), false);
+    Engine.MeasuredWidth = static_cast<float>(width);
+    Engine.MeasuredHeight = static_cast<float>(height);
+    Engine.ThumbWidth = thumbWidth;
+    Engine.ThumbHeight = thumbHeight;
 }
 
 void MeasureDesign(bool doX, bool doY) {
@@ -74,8 +83,10 @@ void MeasureDesign(bool doX, bool doY) {
         if (doX) r[0].X = r[1].X = 0;
         if (doY) r[0].Y = r[1].Y = 0;
     }
-    if (doX) Engine.ThumbWidth = RoundHalfEven(TenthsPerUnit(App.TwipsPerPixelX) * (r[1].X - r[0].X));
-    if (doY) Engine.ThumbHeight = RoundHalfEven(TenthsPerUnit(App.TwipsPerPixelY) * (r[1].Y - r[0].Y));
+    if (doX)
+        Engine.ThumbWidth = DesignSizeTenths(TenthsPerUnit(App.TwipsPerPixelX) * (static_cast<double>(r[1].X) - r[0].X), true);
+    if (doY)
+        Engine.ThumbHeight = DesignSizeTenths(TenthsPerUnit(App.TwipsPerPixelY) * (static_cast<double>(r[1].Y) - r[0].Y), true);
 }
 
 void FinishDesign() {
@@ -151,7 +162,9 @@ void FinishDesign() {
         const double target = Engine.AutoScale * (Settings.DisplayUnits == 0 ? 250.0 : 254.0);
         const float larger = MaxOf(Engine.MeasuredWidth, Engine.MeasuredHeight);
         if (larger > 0) {
-            Engine.LetterHeight = static_cast<float>(Engine.LetterHeight * target / larger);
+            // Kept inside the range a project can hold; a far-away object then
+            // makes the design larger than asked rather than unreadable.
+            Engine.LetterHeight = ClampLetterHeight(Engine.LetterHeight * target / larger);
             MeasureThumb();
         }
     }

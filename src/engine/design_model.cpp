@@ -1,5 +1,7 @@
 #include "engine/design_model.h"
 
+#include "engine/design_limits.h"
+
 #include "services/core_helpers.h"
 
 EngineState Engine;
@@ -71,8 +73,8 @@ void AddObject(const std::string& character, const std::string& fontName, int se
     auto& objects = Engine.AddedObjects;
     objects.RedimPreserve(objects.Upper() + 1);
     AddedObject& o = objects[objects.Upper()];
-    o.X = x;
-    o.Y = y;
+    o.X = ClampObjectPosition(x);
+    o.Y = ClampObjectPosition(y);
     o.Character = character.empty() ? ' ' : character[0];
     o.FontName = PadText(fontName, 128, ' ', false);
 

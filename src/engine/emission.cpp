@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/glyph_outline.h"
 #include "engine/stitch_primitives.h"
@@ -147,6 +148,7 @@ void CopyFirstRun(int idx) {
     GlyphRec rec = Engine.Glyphs[idx];
     const int32_t m = rec.PartCount[0];
     const int32_t base = Engine.ObjectBase;
+    CheckStitchCeiling(int64_t{base} + m);
     Engine.Stitches.RedimPreserve(base + m);
     for (int32_t j = 0; j < m; ++j) {
         DesignStitch s = Engine.Stitches[rec.PartStart[0] + j];

@@ -1,6 +1,8 @@
 #include "services/settings_file.h"
 #include "engine/generator.h"
 
+#include "engine/design_limits.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -130,6 +132,8 @@ void SettleParameters() {
     if (Engine.LineSpacing == 0) Engine.LineSpacing = 0.8f;
     if (Engine.WidthFactor == 0) Engine.WidthFactor = 1.0f;
     if (Engine.LetterHeight == 0) Engine.LetterHeight = 1.0f;
+    // Only a height a project can hold is generated (and so saved).
+    Engine.LetterHeight = ClampLetterHeight(Engine.LetterHeight);
     if (Engine.BorderColour == 0) Engine.BorderColour = 7;
     if (TrimBlanks(Engine.FontName).empty()) Engine.FontName = "Arial";
     Engine.Scale = static_cast<float>(static_cast<double>(Engine.LetterHeight) * App.TwipsPerPixelX * 25.4 / 1440.0);
@@ -212,8 +216,10 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         const AddedObject& object = Engine.AddedObjects[k];
         GlyphTableEntry entry;
         entry.LineNo = static_cast<int16_t>(-k);
-        entry.X = object.X;
-        entry.Y = object.Y;
+        // The readers refuse positions outside the range; this keeps any other
+        // source of them (a test, a future editor) from leaving 32 bits.
+        entry.X = ClampObjectPosition(object.X);
+        entry.Y = ClampObjectPosition(object.Y);
         entry.Character = object.Character;
         const int index = Engine.GlyphTable.Upper() + 1;
         entry.ColourSlot = static_cast<uint8_t>(ObjectColour(index));
@@ -239,6 +245,17 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         while (end + 1 <= last && Engine.GlyphTable[end + 1].LineNo == lineNo) ++end;
         for (int p = i; p <= end; ++p) Engine.GlyphOrder[p] = static_cast<int16_t>(end - (p - i));
         i = end + 1;
+    }
+}
+
+// Records read from a file before any generation may name stitches the list
+// does not hold; such parts are dropped so nothing indexes past the list.
+void ForgetPartsBeyondStitches() {
+    const int64_t records = Engine.Stitches.Upper() + 1;
+    for (int i = Engine.Glyphs.Lower(); i <= Engine.Glyphs.Upper(); ++i) {
+        GlyphRec& g = Engine.Glyphs[i];
+        for (int p = 0; p < 3; ++p)
+            if (int64_t{g.PartStart[p]} + g.PartCount[p] > records) g.PartStart[p] = g.PartCount[p] = 0;
     }
 }
 
@@ -342,10 +359,25 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         textSurface.ScaleHeight = surface->Height();
     }
     const std::string cleaned = CleanText(text);
-    BuildDezozudud(textSurface, cleaned, 1050);
-    if (Engine.GeneratedHeight > 0 && Engine.GeneratedHeight != Engine.LetterHeight) {
-        Engine.KeepGlyphRecords = true;
+    // A design past the stitch or size ceiling would exhaust the memory or
+    // could not be saved: the generation stops, and the design from before it
+    // stays, with a note for the user.
+    EngineState before = Engine;
+    try {
         BuildDezozudud(textSurface, cleaned, 1050);
+        if (Engine.GeneratedHeight > 0 && Engine.GeneratedHeight != Engine.LetterHeight) {
+            Engine.KeepGlyphRecords = true;
+            BuildDezozudud(textSurface, cleaned, 1050);
+        }
+    } catch (const DesignLimitError& e) {
+        // The stitches shown are the last ones made, at the height they were
+        // made with (the preview and the export scale them by it).
+        const float shownHeight = before.GeneratedHeight;
+        Engine = std::move(before);
+        if (shownHeight > 0) Engine.LetterHeight = shownHeight;
+        Engine.KeepGlyphRecords = false;
+        ForgetPartsBeyondStitches();
+        Engine.GeneratorNotes += App.LfChar + DesignLimitNote(e);
     }
     if (surface != nullptr) {
         DrawRulers(*surface, rulerH, rulerV);

@@ -11,6 +11,7 @@
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
+#include "services/safe_save.h"
 
 namespace {
 
@@ -72,9 +73,10 @@ void PrivateFont(int mode, const std::string& file) {
             return;
         }
         case 1: {
-            std::ofstream out(NativePath(log), std::ios::binary | std::ios::app);
-            out << file << "\r\n";
-            out.close();
+            std::string kept;
+            if (FileExists(log))
+                for (const std::string& line : ReadLogLines(log)) kept += line + "\r\n";
+            SaveFileSafely(log, kept + file + "\r\n");  // best effort: the font is registered either way
             RegisterFontFile(file);
             return;
         }
@@ -88,11 +90,8 @@ void PrivateFont(int mode, const std::string& file) {
                     kept += line + "\r\n";
                 }
             }
-            DeleteFile(log);
-            if (!kept.empty()) {
-                std::ofstream out(NativePath(log), std::ios::binary | std::ios::trunc);
-                out << kept;
-            }
+            if (kept.empty()) DeleteFile(log);
+            else SaveFileSafely(log, kept);
             return;
         }
         default:

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/border.h"
+#include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
 #include "services/ansi_text.h"
@@ -25,8 +26,10 @@ namespace {
 // objects and a handful of strings of at most 32767 bytes. Reading stops
 // there, so a huge foreign file named ".ovn" never fills the memory.
 constexpr size_t MaxProjectBytes = 32768u * 59u + 32767u * 512u + 8u * 32769u + 1024u;
-// The design-state file has 32-bit bounds; a sane design stays far below this.
-constexpr size_t MaxStateBytes = 256u * 1024u * 1024u;
+// The design-state file has 32-bit bounds, but holds only what a generation
+// can make: the records of a project and at most the stitch ceiling.
+constexpr size_t MaxStateBytes =
+    32769u * 59u + (static_cast<size_t>(MaxDesignStitches) + 1) * 10u + 32768u * 512u + 64u + 12u;
 
 // A fixed-length text field: exactly n bytes, cut or padded with blanks.
 void PutFixed(const std::string& text, size_t n) {
@@ -93,8 +96,9 @@ DesignStitch GetStitch(InputFile& r) {
 }
 
 void PutAddedObject(const AddedObject& o) {
-    OutFile.WriteInt32(o.X);
-    OutFile.WriteInt32(o.Y);
+    // Stored where the generator draws it, so the file always reopens.
+    OutFile.WriteInt32(ClampObjectPosition(o.X));
+    OutFile.WriteInt32(ClampObjectPosition(o.Y));
     OutFile.WriteByte(static_cast<uint8_t>(o.Character));
     PutFixed(o.FontName, 128);
     PutFixed(o.Reserved, 375);
@@ -124,12 +128,24 @@ bool ValidGlyph(const GlyphRec& g) {
 
 bool Finite(float v) { return std::isfinite(v); }
 
-// A stitch size in millimetres: 0 stands for the default; otherwise at least
-// 0.05 mm (one machine unit), so a generation cannot run away in tiny steps.
-bool ValidSize(float mm) { return mm == 0 || (Finite(mm) && mm >= 0.05f && mm <= 100); }
+// A stitch of the design-state file: where a generation can put one (the
+// objects' range plus a text's extent), so measuring it stays in 32 bits.
+bool ValidStatePoint(float v) { return Finite(v) && std::fabs(v) <= 100.0f * MaxObjectPosition; }
+
+bool ValidSize(float mm) { return mm == 0 || (Finite(mm) && mm >= MinStitchSize && mm <= MaxStitchSize); }
 
 // A factor that 0 stands in for; tiny values would make the layout degenerate.
 bool ValidFactor(float f, float lowest, float highest) { return f == 0 || (Finite(f) && f >= lowest && f <= highest); }
+
+// Where the generator puts an added object; further out its stitches and the
+// design's size would leave the ranges a project can hold.
+bool ValidObject(const AddedObject& o) {
+    return IsBetween(o.X, -MaxObjectPosition, MaxObjectPosition) && IsBetween(o.Y, -MaxObjectPosition, MaxObjectPosition);
+}
+
+bool ValidThumb(int32_t size) { return size >= 0 && size <= MaxDesignSize; }
+
+bool ValidLetterHeight(float h) { return ValidFactor(h, MinLetterHeight, MaxLetterHeight); }
 
 bool ValidEffectWord(int32_t e) {
     if (e < 0) return false;
@@ -407,10 +423,12 @@ bool ValidProject(const ProjectData& p) {
     if (p.Glyphs.Upper() != RecordsForText(p.DesignText, p.AddedObjects.Upper())) return false;
     for (int i = -1; i <= p.Glyphs.Upper(); ++i)
         if (!ValidGlyph(p.Glyphs[i])) return false;
-    if (!ValidFactor(p.LetterHeight, 0.001f, 1000) || !ValidFactor(p.LineSpacing, 0.01f, 100)) return false;
+    if (!ValidLetterHeight(p.LetterHeight) || !ValidFactor(p.LineSpacing, 0.01f, 100)) return false;
     if (!Finite(p.WidthFactor) || p.WidthFactor < 0 || p.WidthFactor > 100) return false;
     if (!IsBetween(p.TextAlignment, 0, 2)) return false;
-    if (p.ThumbWidth < 0 || p.ThumbHeight < 0) return false;
+    if (!ValidThumb(p.ThumbWidth) || !ValidThumb(p.ThumbHeight)) return false;
+    for (int i = 1; i <= p.AddedObjects.Upper(); ++i)
+        if (!ValidObject(p.AddedObjects[i])) return false;
     if (!IsBetween(p.AutoScale, 0, 8) || !IsBetween(p.SatinDensity, 0, 2)) return false;
     if (!ValidSize(p.SatinWidth1) || !ValidSize(p.SatinWidth2)) return false;
     if (!ValidSize(p.BlanketSize1) || !ValidSize(p.BlanketSize2)) return false;
@@ -546,16 +564,19 @@ bool LoadDesignState() {
             if (!ValidGlyph(glyphs[i])) return false;
         }
         const int32_t m = r.ReadInt32();
-        if (m < 0 || (int64_t{m} + 1) * 10 > r.Remaining()) return false;
+        if (m < 0 || m > MaxDesignStitches || (int64_t{m} + 1) * 10 > r.Remaining()) return false;
         stitches.Redim(0, m);
         for (int i = 0; i <= m; ++i) {
             stitches[i] = GetStitch(r);
-            if (!Finite(stitches[i].X) || !Finite(stitches[i].Y) || stitches[i].Kind > 1) return false;
+            if (!ValidStatePoint(stitches[i].X) || !ValidStatePoint(stitches[i].Y) || stitches[i].Kind > 1) return false;
         }
         const int32_t k = r.ReadInt32();
         if (k < 0 || (int64_t{k} + 1) * 512 > r.Remaining()) return false;
         added.Redim(0, k);
-        for (int i = 0; i <= k; ++i) added[i] = GetAddedObject(r);
+        for (int i = 0; i <= k; ++i) {
+            added[i] = GetAddedObject(r);
+            if (!ValidObject(added[i])) return false;  // element 0 too: it is saved as it is read
+        }
 
         letterHeight = r.ReadSingle();
         textAlignment = r.ReadInt16();
@@ -573,11 +594,12 @@ bool LoadDesignState() {
     } catch (const FileReadError&) {
         return false;
     }
-    if (!ValidFactor(letterHeight, 0.001f, 1000) || !IsBetween(textAlignment, 0, 2)) return false;
+    if (!ValidLetterHeight(letterHeight) || !IsBetween(textAlignment, 0, 2)) return false;
     if (!Finite(borderSize) || borderSize < 0 || borderSize > 100) return false;
     if (!Finite(zoomFactor) || zoomFactor < 0) return false;
     if (!IsBetween(stitchDotMode, 0, 11) || !IsBetween(rulersMode, -1, 2)) return false;
-    if (thumbWidth < 0 || thumbHeight < 0 || !IsBetween(autoScale, 0, 8) || !ValidEffectWord(effectWord)) return false;
+    if (!ValidThumb(thumbWidth) || !ValidThumb(thumbHeight) || !IsBetween(autoScale, 0, 8) || !ValidEffectWord(effectWord))
+        return false;
 
     EngineState& e = Engine;
     e.Glyphs = std::move(glyphs);

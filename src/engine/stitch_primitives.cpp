@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/design_limits.h"
 #include "engine/design_model.h"
 
 namespace {
@@ -101,6 +102,7 @@ const MotifPoint* MotifPointAt(int style, int k) {
 }  // namespace
 
 void AppendStitchRecord(int32_t base, int32_t& count, float x, float y, uint8_t kind, int colourEntry) {
+    CheckStitchCeiling(int64_t{base} + count + 1);
     count++;
     const int32_t at = base + count - 1;
     Engine.Stitches.RedimPreserve(base + count);

@@ -1,5 +1,6 @@
 #include "platform/surface.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@
 
 #include "platform/qt_text.h"
 #include "services/app_globals.h"
+#include "services/safe_save.h"
 
 namespace {
 
@@ -499,7 +501,13 @@ void Surface::MakePersistent() {
     Changed();
 }
 
-bool Surface::SavePicture(const std::string& path) const { return image_.save(PathToQString(path), "BMP"); }
+bool Surface::SavePicture(const std::string& path) const {
+    // Encoded in memory first, so the file on disk is replaced only by a whole picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "BMP")) return false;
+    return SaveFileSafely(path, bytes.toStdString());
+}
 
 // ---- screen ---------------------------------------------------------------
 

@@ -112,42 +112,22 @@ void InputFile::Skip(int64_t n) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Open(const std::string& path, Mode mode) {
-    if (file_) throw FileWriteError("an output file is open already");
+void OutputFile::Open(const std::string& path, Mode) {
+    if (file_.IsOpen()) throw FileWriteError("an output file is open already");
     path_ = path;
-    mode_ = mode;
-    writePath_ = mode == Mode::Replace ? path + ".part~" : path;
-    file_ = std::fopen(NativePath(writePath_).c_str(), "wb");
-    if (!file_) throw FileWriteError("cannot open the file for writing");
+    if (!file_.Open(path)) throw FileWriteError("cannot open the file for writing");
 }
 
 void OutputFile::Close() {
-    if (!file_) return;
-    std::FILE* f = file_;
-    file_ = nullptr;
-    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-    const bool closed = std::fclose(f) == 0;
-    if (mode_ == Mode::Replace) {
-        if (!flushed || !closed ||
-            std::rename(NativePath(writePath_).c_str(), NativePath(path_).c_str()) != 0) {
-            ::unlink(NativePath(writePath_).c_str());
-            throw FileWriteError("cannot complete the file");
-        }
-    } else if (!flushed || !closed) {
-        throw FileWriteError("cannot complete the file");
-    }
+    if (!file_.IsOpen()) return;
+    if (!file_.Commit()) throw FileWriteError("cannot complete the file");
 }
 
-void OutputFile::Abandon() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
-    if (mode_ == Mode::Replace) ::unlink(NativePath(writePath_).c_str());
-}
+void OutputFile::Abandon() { file_.Discard(); }
 
 void OutputFile::Write(const void* data, size_t n) {
-    if (!file_) throw FileWriteError("no output file is open");
-    if (n && std::fwrite(data, 1, n, file_) != n) throw FileWriteError("cannot write the file");
+    if (!file_.IsOpen()) throw FileWriteError("no output file is open");
+    if (n && std::fwrite(data, 1, n, file_.Stream()) != n) throw FileWriteError("cannot write the file");
 }
 
 void OutputFile::WriteBytes(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
@@ -182,15 +162,15 @@ void OutputFile::WriteDouble(double value) {
 }
 
 int64_t OutputFile::Position() const {
-    if (!file_) throw FileWriteError("no output file is open");
-    const off_t p = ::ftello(file_);
+    if (!file_.IsOpen()) throw FileWriteError("no output file is open");
+    const off_t p = ::ftello(file_.Stream());
     if (p < 0) throw FileWriteError("cannot tell the file position");
     return static_cast<int64_t>(p);
 }
 
 void OutputFile::Seek(int64_t pos) {
-    if (!file_) throw FileWriteError("no output file is open");
-    if (pos < 0 || ::fseeko(file_, static_cast<off_t>(pos), SEEK_SET) != 0)
+    if (!file_.IsOpen()) throw FileWriteError("no output file is open");
+    if (pos < 0 || ::fseeko(file_.Stream(), static_cast<off_t>(pos), SEEK_SET) != 0)
         throw FileWriteError("cannot move in the file");
 }
 
@@ -200,9 +180,7 @@ bool RunFileWriter(const std::string& path, int16_t& stage, const std::function<
                    OutputFile::Mode mode) {
     try {
         stage = 1;
-        // A replacing write keeps the old file until the new one is complete.
-        if (mode == OutputFile::Mode::Create && FileExists(path) && ::unlink(NativePath(path).c_str()) != 0)
-            throw FileWriteError("cannot delete the old file");
+        // Nothing is deleted: the old file stays until the new one is complete.
         stage = 2;
         OutFile.Open(path, mode);
         stage = 3;

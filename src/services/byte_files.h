@@ -7,7 +7,8 @@
 //              reads past the end.
 // OutputFile - the one output file that the binary field writers (PutRepeatedByte,
 //              PutFieldString, ...) write to. A writer opens it, writes, closes it.
-//              Every failure is a FileWriteError.
+//              Every failure is a FileWriteError. It saves through SafeSaveFile:
+//              the target changes only when the whole file is written.
 // RunFileWriter - the common frame of a file writer: the stages 1 deleting,
 //              2 opening, 3 writing, 0 done, closing the file on an error only
 //              when it is open.
@@ -18,6 +19,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+
+#include "services/safe_save.h"
 
 class FileReadError : public std::runtime_error {
 public:
@@ -68,10 +71,12 @@ private:
 
 class OutputFile {
 public:
+    // Both modes save safely (a temporary beside the target, renamed over it
+    // when complete, so a failed write leaves the old file untouched). The
+    // names remain for the writers that still state one.
     enum class Mode {
-        Create,   // create or truncate the file and write it in place
-        Replace,  // write a temporary file beside it; Close renames it over the
-                  // target, so a failed write leaves the old file untouched
+        Create,
+        Replace,
     };
 
     OutputFile() = default;
@@ -82,13 +87,14 @@ public:
     // Opens path for binary writing; throws FileWriteError when it cannot
     // (or when a file is open already).
     void Open(const std::string& path, Mode mode = Mode::Create);
-    // Flushes and closes; with Mode::Replace the file then takes the target's
-    // name. Throws FileWriteError when that fails (the temporary is removed).
+    // Flushes, syncs and closes; the file then takes the target's place.
+    // Throws FileWriteError when that fails (the temporary is removed and the
+    // old file kept).
     void Close();
-    // Closes after a failure without raising; a Replace temporary is removed,
-    // a Create file stays as far as it was written.
+    // Closes after a failure without raising; the temporary is removed and
+    // the old file kept.
     void Abandon();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
     const std::string& Path() const { return path_; }
 
     void WriteBytes(const std::string& bytes);
@@ -104,18 +110,15 @@ public:
 
 private:
     void Write(const void* data, size_t n);
-    std::FILE* file_ = nullptr;
-    std::string path_;       // the target
-    std::string writePath_;  // what is open (the temporary in Replace mode)
-    Mode mode_ = Mode::Create;
+    SafeSaveFile file_;
+    std::string path_;  // the target
 };
 
 // The one open output file of the binary field writers.
 extern OutputFile OutFile;
 
-// Runs a writer through its stages: stage = 1 and an existing file deleted
-// (Mode::Create only; FileExists sets LastTestedFile);
-// stage = 2 and OutFile opened on path; stage = 3 and body() writes through
+// Runs a writer through its stages: stage = 1 (the old file is no longer
+// deleted first: it stays until the new one replaces it); stage = 2 and OutFile opened on path; stage = 3 and body() writes through
 // OutFile; then the file is closed and stage = 0. Any error (thrown by body or
 // by the file) closes OutFile when it is open and leaves stage where it
 // happened; the result says whether the file was written whole.

@@ -76,14 +76,19 @@ std::string TrimLineBreaks(const std::string& text) {
 
 std::string ReplaceAll(const std::string& find, const std::string& replaceWith, const std::string& text) {
     if (find.empty()) return text;
-    std::string s = text;
+    // Built anew in one pass; the search resumes after each match, so the
+    // inserted text is never searched again.
+    size_t p = text.find(find);
+    if (p == std::string::npos) return text;
+    std::string s;
+    s.reserve(text.size());
     size_t start = 0;
-    for (;;) {
-        size_t p = s.find(find, start);
-        if (p == std::string::npos) break;
-        s.replace(p, find.size(), replaceWith);
-        start = p + replaceWith.size();
+    for (; p != std::string::npos; p = text.find(find, start)) {
+        s.append(text, start, p - start);
+        s.append(replaceWith);
+        start = p + find.size();
     }
+    s.append(text, start, std::string::npos);
     return s;
 }
 

@@ -145,7 +145,7 @@ bool LoadThreadMap(const std::string& path, BoundedArray<ThreadMapEntry>& table,
     file.Close();
 
     XferList.Clear();
-    for (int i = 1; i <= n; ++i) XferList.AddItem(loaded[i].Key, i);
+    for (int i = 1; i <= n; ++i) XferList.AppendItem(loaded[i].Key, i);
     for (int i = 1; i <= n; ++i) loaded[i].SortIndex = static_cast<int16_t>(XferList.ItemData(i - 1));
     XferList.Clear();
 

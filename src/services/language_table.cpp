@@ -56,31 +56,44 @@ double LeadingNumber(const std::string& a) {
 
 // Resolves every "@k(first,second)" of the digit k. An opening whose text up
 // to its first ")" holds no comma is no choice and stays as it is.
-std::string ResolvePlurals(std::string s, char k, bool singular) {
+// One pass from left to right: each plural construct is replaced where it
+// stands, so a long text with many of them costs its length, not its length
+// times their number. Equal constructs get equal choices, as replacing every
+// occurrence at once would give them.
+std::string ResolvePlurals(const std::string& s, char k, bool singular) {
     const std::string opening = std::string("@") + k + "(";
+    const size_t npos = std::string::npos;
+    std::string out;
+    size_t i = 0;
+    // The first ")" and "," at or after a position. Positions only grow, so
+    // each is found again only once the scan has passed it.
+    size_t close = 0, comma = 0;
+    bool closeKnown = false, commaKnown = false;
     for (;;) {
-        bool replaced = false;
-        size_t from = 0;
-        for (;;) {
-            const size_t p = s.find(opening, from);
-            if (p == std::string::npos) break;
-            const size_t close = s.find(')', p + 3);
-            if (close == std::string::npos) break;  // no later opening can close either
-            const size_t comma = s.find(',', p + 3);
-            if (comma == std::string::npos || comma > close) {
-                from = p + 1;
-                continue;
-            }
-            const std::string construct = s.substr(p, close - p + 1);
-            const std::string choice =
-                singular ? s.substr(p + 3, comma - p - 3) : s.substr(comma + 1, close - comma - 1);
-            // The choice is shorter than the construct, so this always ends.
-            s = ReplaceAll(construct, choice, s);
-            replaced = true;
-            break;
+        const size_t p = s.find(opening, i);
+        if (p == npos) break;
+        if (!closeKnown || (close != npos && close < p + 3)) {
+            close = s.find(')', p + 3);
+            closeKnown = true;
         }
-        if (!replaced) return s;
+        if (close == npos) break;  // no later opening can close either
+        if (!commaKnown || (comma != npos && comma < p + 3)) {
+            comma = s.find(',', p + 3);
+            commaKnown = true;
+        }
+        if (comma == npos || comma > close) {
+            out.append(s, i, p + 1 - i);
+            i = p + 1;
+            continue;
+        }
+        out.append(s, i, p - i);
+        if (singular) out.append(s, p + 3, comma - p - 3);
+        else out.append(s, comma + 1, close - comma - 1);
+        i = close + 1;
     }
+    if (out.empty() && i == 0) return s;
+    out.append(s, i, npos);
+    return out;
 }
 
 int MidPoint(int low, int high) {
@@ -113,7 +126,7 @@ void LoadLanguage() {
     std::string text;
     bool refused = false;  // the current tag is outside 0000-7FFF
     auto addEntry = [&] {
-        if (!tag.empty() && !refused) XferList.AddItem(tag + text);
+        if (!tag.empty() && !refused) XferList.AppendItem(tag + text);
     };
     while (!file.AtEnd()) {
         const std::string line = TrimBlanks(ReadTextLine(file));
@@ -163,7 +176,7 @@ std::string Translate(int16_t code, const std::string& p1, const std::string& p2
             if (a.empty()) continue;
             const char digit = static_cast<char>('0' + k);
             s = ReplaceAll(std::string("%") + digit, a, s);
-            s = ResolvePlurals(std::move(s), digit, LeadingNumber(a) <= 1);
+            s = ResolvePlurals(s, digit, LeadingNumber(a) <= 1);
         }
     }
     const std::string nul(1, '\0');
@@ -222,7 +235,7 @@ void FillLanguageList(SortedTextList& list, const std::string& prefix) {
         if (name.size() < 5 || name[0] == '.' || LowerText(name.substr(name.size() - 4)) != ".lng") continue;
         struct stat st {};
         if (::stat(NativePath(folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        list.AddItem(prefix + FileNamePart(4, name));
+        list.AppendItem(prefix + FileNamePart(4, name));
     }
     ::closedir(d);
 }

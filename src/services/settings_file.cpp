@@ -1,4 +1,5 @@
 #include "services/settings_file.h"
+#include "services/safe_save.h"
 
 #include "services/ansi_text.h"
 #include "services/app_globals.h"
@@ -248,15 +249,5 @@ bool WriteSettings() {
     line("");
     line("'-=- End -=-");
 
-    // Written beside the old file and renamed over it when complete.
-    const std::string target = NativePath(App.SettingsFile);
-    const std::string temp = target + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return SaveFileSafely(App.SettingsFile, out);
 }

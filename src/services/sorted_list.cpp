@@ -35,7 +35,24 @@ int CompareTextNoCase(const std::string& a, const std::string& b) {
     return 0;
 }
 
+const std::vector<SortedTextList::Item>& SortedTextList::Sorted() const {
+    if (pending_) {
+        // Stable: equal texts keep the order they were added in.
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const Item& a, const Item& b) { return CompareTextNoCase(a.text, b.text) < 0; });
+        pending_ = false;
+    }
+    return items_;
+}
+
+void SortedTextList::AppendItem(std::string text, int32_t itemData) {
+    // Text arriving in order (as most lists do) leaves the list sorted.
+    if (!pending_ && !items_.empty() && CompareTextNoCase(text, items_.back().text) < 0) pending_ = true;
+    items_.push_back(Item{std::move(text), itemData});
+}
+
 int SortedTextList::AddItem(const std::string& text, int32_t itemData) {
+    Sorted();
     auto it = std::upper_bound(items_.begin(), items_.end(), text,
                                [](const std::string& t, const Item& item) { return CompareTextNoCase(t, item.text) < 0; });
     it = items_.insert(it, Item{text, itemData});

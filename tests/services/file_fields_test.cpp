@@ -180,7 +180,8 @@ TEST(FieldWriters, TooLongForThePrefixIsRefused) {
     }));
     EXPECT_EQ(stage, 3);
     EXPECT_FALSE(OutFile.IsOpen());
-    EXPECT_EQ(testsupport::ReadAll(path), "\x09");  // nothing of the refused field
+    // A failed write leaves no file behind, not even the part before the refused field.
+    EXPECT_FALSE(FileExists(path));
     EXPECT_FALSE(RunFileWriter(path, stage, [] { PutFieldString(string(32768, 'x'), 2); }));
     EXPECT_TRUE(RunFileWriter(path, stage, [] { PutFieldString(string(32767, 'x'), 2); }));
     EXPECT_EQ(testsupport::ReadAll(path).size(), 32769u);
@@ -192,7 +193,7 @@ TEST(FileWriterFrame, StagesAndOpenFailure) {
     EXPECT_FALSE(RunFileWriter(dir + "/missing/x.bin", stage, [] { PutRepeatedByte(1, 1); }));
     EXPECT_EQ(stage, 2);
     EXPECT_FALSE(OutFile.IsOpen());
-    // An existing file is deleted first and written anew.
+    // An existing file is replaced by the new content.
     testsupport::WriteAll(dir + "/a.bin", "old old old");
     EXPECT_TRUE(RunFileWriter(dir + "/a.bin", stage, [] { PutRepeatedByte(2, 'n'); }));
     EXPECT_EQ(testsupport::ReadAll(dir + "/a.bin"), "nn");
@@ -327,12 +328,13 @@ TEST(FieldReaders, RandomBytesNeverReadOutsideTheFile) {
     }
 }
 
-TEST(FileWriterFrame, UndeletableOldFileFailsAtStageOne) {
-    // Files of /proc exist and can be read, but nobody (root included) can delete them.
+TEST(FileWriterFrame, IrreplaceableOldFileFailsAtOpeningAndStays) {
+    // Files of /proc exist and can be read, but nobody (root included) can replace them.
     const string path = "/proc/self/status";
     ASSERT_TRUE(FileExists(path));
     int16_t stage = -1;
     EXPECT_FALSE(RunFileWriter(path, stage, [] { PutRepeatedByte(1, 1); }));
-    EXPECT_EQ(stage, 1);
+    EXPECT_EQ(stage, 2);
     EXPECT_FALSE(OutFile.IsOpen());
+    EXPECT_TRUE(FileExists(path));
 }

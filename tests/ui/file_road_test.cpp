@@ -7,6 +7,8 @@
 #include "engine/generator.h"
 #include "engine/project_file.h"
 #include "export/machine_stitches.h"
+#include "services/core_helpers.h"
+#include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
@@ -142,4 +144,55 @@ TEST_F(FileRoad, ThumbnailMenuSetsTheOption) {
     EXPECT_EQ(Settings.EmbedThumbnail, 3);
     m_EmbCr_Click(9);
     EXPECT_EQ(Settings.EmbedThumbnail, 5);
+}
+
+TEST_F(FileRoad, AnEmptyDesignIsNotExportedInAnyFormat) {
+    MainWindow& w = Load();
+    Engine.DesignText = "";
+    Engine.AddedObjects.Redim(0, 0);
+    Generate(false);
+    ASSERT_EQ(Engine.StitchCount, 0);
+    for (int16_t format = 1; format <= 8; ++format) {
+        if (!ExportFormats[format].Written) continue;
+        Settings.ExportFormat = format;
+        Settings.EmbedThumbnail = 2;
+        Settings.ExportFile = folder + "/empty." + LowerText(ExportFormats[format].Code);
+        Messages.MsgCustomText.clear();
+        AnswerMessageBox(0);
+        ExportCommand(w, false);
+        EXPECT_EQ(Messages.MsgCustomText, Translate(0x7230)) << format;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << format;  // no machine, companion or picture file
+    }
+    // A design with stitches exports as before.
+    Engine.DesignText = "A";
+    Generate(false);
+    ASSERT_GT(Engine.StitchCount, 0);
+    Settings.ExportFormat = 1;
+    Settings.EmbedThumbnail = 0;
+    Settings.ExportFile = folder + "/a.dst";
+    ExportCommand(w, false);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a.dst"));
+}
+
+TEST_F(FileRoad, AFailedSettingsWriteAtExitIsReported) {
+    MainWindow& w = Load();
+    App.MainReady = true;
+    App.SettingsFile = folder + "/missing/OrvantelleLet.cfg";
+    Messages.MsgCustomText.clear();
+    AnswerMessageBox(0);
+    App.Modified = false;
+    w.m_Fil_Click(99);
+    EXPECT_EQ(Messages.MsgCustomText, Translate(0x7231, App.SettingsFile));
+    EXPECT_TRUE(Main.Unloaded);
+}
+
+TEST_F(FileRoad, AGoodSettingsWriteAtExitSaysNothing) {
+    MainWindow& w = Load();
+    App.MainReady = true;
+    App.SettingsFile = folder + "/OrvantelleLet.cfg";
+    Messages.MsgCustomText = "untouched";
+    App.Modified = false;
+    w.m_Fil_Click(99);  // a box here would block the test
+    EXPECT_EQ(Messages.MsgCustomText, "untouched");
+    EXPECT_TRUE(std::filesystem::exists(App.SettingsFile));
 }

@@ -285,6 +285,11 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
 }
 
 void ExportCommand(MainWindow& window, bool ask) {
+    // A design without a stitch would give machine files that sew nothing.
+    if (Engine.StitchCount <= 0 || Engine.Stitches.Upper() <= 0) {
+        Notice(0x7230, "", window);
+        return;
+    }
     if (ask || !RealName(Settings.ExportFile)) {
         if (!FolderExists(Settings.ExportFolder)) MakeFolder(WithBackslash(Settings.ExportFolder));
         int32_t maxFiles = 4;

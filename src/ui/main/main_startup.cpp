@@ -369,7 +369,11 @@ void MainWindow::m_Fil_Click(int index) {
 
 void MainWindow::ExitCommand() {
     PlaySoundNo(3, false);
-    WriteSettings();
+    if (!WriteSettings()) {
+        // The options of this session would be lost without a word.
+        Messages.MsgCustomText = Translate(0x7231, App.SettingsFile);
+        ShowErrorMessage(99, this);
+    }
     Settings.RulersMode = 0;
     ShowMouseCursor(true);
     PrivateFont(0, "");

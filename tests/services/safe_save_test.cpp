@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "common/test_support.h"
+#include "services/byte_files.h"
+#include "services/core_helpers.h"
+#include "services/file_fields.h"
+#include "services/safe_save.h"
+
+using std::string;
+
+namespace {
+
+std::set<string> FolderNames(const string& dir) {
+    std::set<string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const string n = e->d_name;
+            if (n != "." && n != "..") names.insert(n);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+unsigned ModeOf(const string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool IsLink(const string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A small tmpfs of its own where the test may mount one (it is unmounted
+// again when the fixture goes).
+struct SmallTmpfs {
+    string Dir;
+    bool Mounted = false;
+    explicit SmallTmpfs(const char* size) {
+        Dir = testsupport::MakeTempDir() + "/mnt";
+        ::mkdir(Dir.c_str(), 0755);
+        Mounted = ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, size) == 0;
+    }
+    bool RemountReadOnly(const char* size) {
+        return ::mount("tmpfs", Dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, size) == 0;
+    }
+    ~SmallTmpfs() {
+        if (Mounted) ::umount2(Dir.c_str(), MNT_DETACH);
+    }
+};
+
+// Keeps any file this process writes below limit bytes while it lives; a
+// write past it then fails with EFBIG instead of raising SIGXFSZ.
+struct FileSizeLimit {
+    rlimit Old{};
+    explicit FileSizeLimit(rlim_t limit) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &Old);
+        rlimit r = Old;
+        r.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Old); }
+};
+
+// A folder holding one file "keep.ovn" with the content "old"; its path.
+string OldFileIn(const string& dir) {
+    const string path = dir + "/keep.ovn";
+    testsupport::WriteAll(path, "old");
+    return path;
+}
+
+// The old file is whole, and nothing else lies beside it.
+void ExpectOnlyTheOldFile(const string& dir) {
+    EXPECT_EQ(testsupport::ReadAll(dir + "/keep.ovn"), "old");
+    EXPECT_EQ(FolderNames(dir), std::set<string>{"keep.ovn"});
+}
+
+}  // namespace
+
+TEST(SafeSave, ReplacesWholeAndLeavesNothingBeside) {
+    const string dir = testsupport::MakeTempDir();
+    const string path = dir + "/a.ovn";
+    testsupport::WriteAll(path, "old content");
+    ASSERT_TRUE(SaveFileSafely(path, "new"));
+    EXPECT_EQ(testsupport::ReadAll(path), "new");
+    EXPECT_EQ(FolderNames(dir), std::set<string>{"a.ovn"});
+    // An empty content is a valid file too.
+    ASSERT_TRUE(SaveFileSafely(path, ""));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(testsupport::ReadAll(path), "");
+}
+
+TEST(SafeSave, PlantedLinksAtTheOldTemporaryNamesAreNeverFollowed) {
+    const string dir = testsupport::MakeTempDir();
+    const string victim = dir + "/victim";
+    testsupport::WriteAll(victim, "precious");
+    const string path = dir + "/x.ovn";
+    // The names earlier saves used, each a link to a file that must not change.
+    for (const char* suffix : {".part~", ".new", ".tmp", "~"})
+        ASSERT_EQ(::symlink(victim.c_str(), (path + suffix).c_str()), 0);
+    int16_t stage = -1;
+    ASSERT_TRUE(RunFileWriter(path, stage, [] { PutRepeatedByte(3, 'n'); }));
+    EXPECT_EQ(testsupport::ReadAll(path), "nnn");
+    EXPECT_FALSE(IsLink(path));
+    EXPECT_EQ(testsupport::ReadAll(victim), "precious");
+    for (const char* suffix : {".part~", ".new", ".tmp", "~"}) EXPECT_TRUE(IsLink(path + suffix)) << suffix;
+    EXPECT_EQ(FolderNames(dir).size(), 6u);  // victim, x.ovn and the four links: no temporary left
+}
+
+TEST(SafeSave, ALinkKeepsPointingAtItsTargetWhichGetsTheNewContent) {
+    const string dir = testsupport::MakeTempDir();
+    ::mkdir((dir + "/real").c_str(), 0755);
+    const string target = dir + "/real/design.ovn";
+    testsupport::WriteAll(target, "old");
+    // A chain: a relative link to an absolute one.
+    ASSERT_EQ(::symlink(target.c_str(), (dir + "/abs.ovn").c_str()), 0);
+    ASSERT_EQ(::symlink("abs.ovn", (dir + "/rel.ovn").c_str()), 0);
+    ASSERT_TRUE(SaveFileSafely(dir + "/rel.ovn", "new"));
+    EXPECT_TRUE(IsLink(dir + "/rel.ovn"));
+    EXPECT_TRUE(IsLink(dir + "/abs.ovn"));
+    EXPECT_EQ(testsupport::ReadAll(target), "new");
+    EXPECT_EQ(FolderNames(dir + "/real"), std::set<string>{"design.ovn"});
+    // A dangling link creates its target.
+    ASSERT_EQ(::symlink("real/fresh.ovn", (dir + "/dangling.ovn").c_str()), 0);
+    ASSERT_TRUE(SaveFileSafely(dir + "/dangling.ovn", "made"));
+    EXPECT_TRUE(IsLink(dir + "/dangling.ovn"));
+    EXPECT_EQ(testsupport::ReadAll(dir + "/real/fresh.ovn"), "made");
+    // A loop of links is refused.
+    ASSERT_EQ(::symlink("loop2", (dir + "/loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (dir + "/loop2").c_str()), 0);
+    EXPECT_FALSE(SaveFileSafely(dir + "/loop1", "x"));
+}
+
+TEST(SafeSave, PermissionsOfTheReplacedFileAreKept) {
+    const string dir = testsupport::MakeTempDir();
+    for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
+        const string path = dir + "/p" + std::to_string(mode);
+        testsupport::WriteAll(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(SaveFileSafely(path, "new")) << mode;
+        EXPECT_EQ(ModeOf(path), mode);
+        EXPECT_EQ(testsupport::ReadAll(path), "new");
+    }
+    // A new file gets 0666 less the umask, as any other program's file would.
+    const mode_t mask = ::umask(027);
+    ASSERT_TRUE(SaveFileSafely(dir + "/fresh", "x"));
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(dir + "/fresh"), 0640u);
+}
+
+TEST(SafeSave, SomethingOtherThanAPlainFileIsNotReplaced) {
+    const string dir = testsupport::MakeTempDir();
+    ::mkdir((dir + "/folder").c_str(), 0755);
+    EXPECT_FALSE(SaveFileSafely(dir + "/folder", "x"));
+    EXPECT_FALSE(SaveFileSafely(dir + "/missing/x", "x"));
+    EXPECT_EQ(FolderNames(dir), std::set<string>{"folder"});
+}
+
+TEST(SafeSave, AReadOnlyFolderFailsAndKeepsTheOldFile) {
+    SmallTmpfs fs("size=256k");
+    string dir;
+    if (fs.Mounted) {
+        dir = fs.Dir;
+        OldFileIn(dir);
+        ASSERT_TRUE(fs.RemountReadOnly("size=256k"));
+    } else if (::geteuid() != 0) {
+        dir = testsupport::MakeTempDir();
+        OldFileIn(dir);
+        ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    } else {
+        GTEST_SKIP() << "root without mount rights: no folder is read-only to it";
+    }
+    int16_t stage = -1;
+    EXPECT_FALSE(RunFileWriter(dir + "/keep.ovn", stage, [] { PutRepeatedByte(3, 'n'); }));
+    EXPECT_EQ(stage, 2);
+    EXPECT_FALSE(SaveFileSafely(dir + "/keep.ovn", "new"));
+    ExpectOnlyTheOldFile(dir);
+    if (!fs.Mounted) ::chmod(dir.c_str(), 0755);
+}
+
+TEST(SafeSave, AFullDiskFailsAndKeepsTheOldFile) {
+    const string big(512 * 1024, 'n');
+    SmallTmpfs fs("size=128k");
+    if (fs.Mounted) {
+        const string path = OldFileIn(fs.Dir);
+        EXPECT_FALSE(SaveFileSafely(path, big));
+        int16_t stage = -1;
+        EXPECT_FALSE(RunFileWriter(path, stage, [&big] { OutFile.WriteBytes(big); }));
+        ExpectOnlyTheOldFile(fs.Dir);
+        // The space the failed saves took is free again.
+        EXPECT_TRUE(SaveFileSafely(path, string(64 * 1024, 'y')));
+    }
+    // Where no file system can be mounted, a file-size limit fails the writes the same way.
+    const string dir = testsupport::MakeTempDir();
+    const string path = OldFileIn(dir);
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(SaveFileSafely(path, big));
+        int16_t stage = -1;
+        EXPECT_FALSE(RunFileWriter(path, stage, [&big] { OutFile.WriteBytes(big); }));
+        EXPECT_EQ(stage, 3);
+    }
+    ExpectOnlyTheOldFile(dir);
+}
+
+TEST(SafeSave, DiscardedSaveLeavesTheOldFile) {
+    const string dir = testsupport::MakeTempDir();
+    const string path = OldFileIn(dir);
+    {
+        SafeSaveFile f;
+        ASSERT_TRUE(f.Open(path));
+        std::fputs("half", f.Stream());
+        // Destroyed without Commit, as when a writer throws.
+    }
+    ExpectOnlyTheOldFile(dir);
+}
+
+TEST(SafeSave, ASaveKilledHalfWayLeavesNoTemporary) {
+    const string dir = testsupport::MakeTempDir();
+    const string path = OldFileIn(dir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Half a save, then the process dies without any clean-up of its own.
+        SafeSaveFile f;
+        if (!f.Open(path)) ::_exit(2);
+        std::fputs("half of the new content", f.Stream());
+        std::fflush(f.Stream());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ExpectOnlyTheOldFile(dir);
+}
