@@ -11,6 +11,7 @@
 #include "export/machine_stitches.h"
 #include "services/settings_file.h"
 #include "services/app_globals.h"
+#include "services/messages.h"
 
 namespace {
 void BuildList(int points) {
@@ -40,6 +41,8 @@ static void BM_WriteDstFile(benchmark::State& state) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     App.FlossFolder = dir;
+    // Progress as the program reports it, after every record.
+    Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
     Settings.ExportFile = dir + "/Bench.dst";
     for (auto _ : state) {
         if (!ExportMachineFile(1, 0)) state.SkipWithError("the DST file could not be written");

@@ -12,6 +12,7 @@
 #include "export/machine_stitches.h"
 #include "export/pattern_file_writer.h"
 #include "services/app_globals.h"
+#include "services/messages.h"
 
 namespace {
 constexpr int Colours = 21;
@@ -44,6 +45,8 @@ void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     App.FlossFolder = dir;
+    // Progress as the program reports it, after every record.
+    Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
     Settings.ExportFile = dir + "/Bench." + ext;
     for (auto _ : state) {
         const bool written = code == 0 ? WritePatternFile(2) : ExportMachineFile(code, 0);

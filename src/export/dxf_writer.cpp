@@ -2,7 +2,10 @@
 #include "export/dxf_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/machine_stitches.h"
@@ -18,13 +21,29 @@ namespace {
 constexpr float DrawingScale = 0.05f;  // 0.05 mm per list unit: the drawing is in millimetres
 constexpr float TextHeight = 2;
 
-void PutLine(const std::string& text) { PutFieldString(text + "\r\n", 0); }
+// The drawing's lines are gathered here and written in blocks: a drawing has
+// a dozen lines per stitch.
+std::string Text;
+
+void FlushText() {
+    PutFieldString(Text, 0);
+    Text.clear();
+}
+
+void PutLine(std::string_view text) {
+    Text.append(text);
+    Text.append("\r\n");
+    if (Text.size() >= 32 * 1024) FlushText();
+}
 
 // A group: the code with one leading blank, then the value line.
-void Group(int code, const std::string& value) {
-    PutLine(" " + std::to_string(code));
+void Group(int code, std::string_view value) {
+    char line[16] = {' '};
+    const char* end = std::to_chars(line + 1, line + sizeof line, code).ptr;
+    PutLine(std::string_view(line, static_cast<size_t>(end - line)));
     PutLine(value);
 }
+
 
 // A number of a coordinate, size or count group: reduced to a single, six
 // decimals at most, "." as separator whatever the locale.
@@ -52,6 +71,17 @@ bool WriteDxfFile() {
         auto drawingX = [&](int32_t x) { return static_cast<float>((x - e.PatternWidth + ow) * s); };
         auto drawingY = [&](int32_t y) { return static_cast<float>((e.PatternHeight - y + oh) * s); };
         const int n = e.CurrentColour;
+        Text.clear();  // nothing of a failed earlier drawing
+        // Layer names per colour, made once each.
+        std::vector<std::string> layerNames(256);
+        std::vector<bool> named(256, false);
+        auto layerOf = [&](uint8_t colour) -> const std::string& {
+            if (!named[colour]) {
+                layerNames[colour] = LayerName(colour);
+                named[colour] = true;
+            }
+            return layerNames[colour];
+        };
 
         // The drawing's extents are those of the lines it holds, found before
         // the header that names them is written.
@@ -156,7 +186,7 @@ bool WriteDxfFile() {
             if (rec.Flag == FlagStitch && e.StitchIndex > 1) {
                 const MachineStitch prev = e.MachineStitches[e.StitchIndex - 1];
                 Group(0, "LINE");
-                Group(8, LayerName(prev.Colour));
+                Group(8, layerOf(prev.Colour));
                 Group(10, drawingX(prev.X));
                 Group(20, drawingY(prev.Y));
                 Group(11, drawingX(rec.X));
@@ -181,5 +211,6 @@ bool WriteDxfFile() {
         Group(1, Translate(0x7328, product));
         Group(0, "ENDSEC");
         Group(0, "EOF");
+        FlushText();
     });
 }

@@ -171,7 +171,8 @@ void ResetStitchExtents() {
 }
 
 void WriterProgressTick() {
-    if (Export.ProgressTickHook) Export.ProgressTickHook(90, "");
+    static const std::string noText;
+    if (Export.ProgressTickHook) Export.ProgressTickHook(90, noText);
 }
 
 bool RunMachineWriter(const std::string& path, const std::function<void()>& body) {

@@ -118,16 +118,34 @@ void OutputFile::Open(const std::string& path, Mode) {
     if (!file_.Open(path)) throw FileWriteError("cannot open the file for writing");
 }
 
+namespace {
+constexpr size_t OutputBlock = 64 * 1024;
+}  // namespace
+
 void OutputFile::Close() {
     if (!file_.IsOpen()) return;
+    Flush();
     if (!file_.Commit()) throw FileWriteError("cannot complete the file");
 }
 
-void OutputFile::Abandon() { file_.Discard(); }
+void OutputFile::Abandon() {
+    buffer_.clear();
+    file_.Discard();
+}
+
+void OutputFile::Flush() {
+    if (buffer_.empty()) return;
+    const size_t n = buffer_.size();
+    const bool written = std::fwrite(buffer_.data(), 1, n, file_.Stream()) == n;
+    buffer_.clear();  // what could not be written is not offered again
+    if (!written) throw FileWriteError("cannot write the file");
+}
 
 void OutputFile::Write(const void* data, size_t n) {
     if (!file_.IsOpen()) throw FileWriteError("no output file is open");
-    if (n && std::fwrite(data, 1, n, file_.Stream()) != n) throw FileWriteError("cannot write the file");
+    if (buffer_.capacity() < OutputBlock) buffer_.reserve(OutputBlock);
+    buffer_.append(static_cast<const char*>(data), n);
+    if (buffer_.size() >= OutputBlock) Flush();
 }
 
 void OutputFile::WriteBytes(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
@@ -165,11 +183,12 @@ int64_t OutputFile::Position() const {
     if (!file_.IsOpen()) throw FileWriteError("no output file is open");
     const off_t p = ::ftello(file_.Stream());
     if (p < 0) throw FileWriteError("cannot tell the file position");
-    return static_cast<int64_t>(p);
+    return static_cast<int64_t>(p) + static_cast<int64_t>(buffer_.size());
 }
 
 void OutputFile::Seek(int64_t pos) {
     if (!file_.IsOpen()) throw FileWriteError("no output file is open");
+    Flush();
     if (pos < 0 || ::fseeko(file_.Stream(), static_cast<off_t>(pos), SEEK_SET) != 0)
         throw FileWriteError("cannot move in the file");
 }

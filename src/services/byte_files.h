@@ -110,8 +110,11 @@ public:
 
 private:
     void Write(const void* data, size_t n);
+    void Flush();
     SafeSaveFile file_;
     std::string path_;  // the target
+    // Writers put a field at a time; they reach the file in blocks.
+    std::string buffer_;
 };
 
 // The one open output file of the binary field writers.

@@ -105,8 +105,7 @@ std::string FormatDecimals(float x, int n) {
     if (q < 1e15) {
         char digits[24];
         auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(q)).ptr;
-        std::string s;
-        s.reserve(static_cast<size_t>(end - digits) + static_cast<size_t>(n) + 3);
+        std::string s;  // short enough to stay inside the string itself
         if (x < 0) s.push_back('-');
         const int len = static_cast<int>(end - digits);
         const int whole = len - n;

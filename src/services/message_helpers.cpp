@@ -32,4 +32,9 @@ void ProgressTick(int16_t stage, const std::string& text) {
     }
 }
 
+void RecordProgressTick(int16_t stage, const std::string& text) {
+    static unsigned records = 0;
+    if (++records % 128 == 0) ProgressTick(stage, text);
+}
+
 void ShowExportProgress(int16_t stage, const std::string& text) { PumpMessages(); }

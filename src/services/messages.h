@@ -47,6 +47,9 @@ std::string FormatVersion(int32_t version);
 // Lets the window process its events at most every half second while a file
 // writer runs. Uses a monotonic clock, so it keeps working past midnight.
 void ProgressTick(int16_t stage, const std::string& text);
+// ProgressTick for a caller that ticks after every record of a long file:
+// the clock is read once every 128 ticks, so the ticks cost next to nothing.
+void RecordProgressTick(int16_t stage, const std::string& text);
 void ShowExportProgress(int16_t stage, const std::string& text);
 // Seconds on the monotonic clock.
 double MonotonicSeconds();

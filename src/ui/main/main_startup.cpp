@@ -86,7 +86,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Update.DownloadTextCode = 0x7344;
     Update.DigestTextCode = 0x7345;
     // The file writers report their progress through the message services.
-    Export.ProgressTickHook = [](int16_t stage, const std::string& text) { ProgressTick(stage, text); };
+    Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
 
     // The folders.
     App.AppFolder = options.AppFolder.empty() ? FromQString(QCoreApplication::applicationDirPath())
