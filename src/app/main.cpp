@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     StartOptions options;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    options.CommandLine = FromQString(args.join(' '));
+    options.CommandLine = PathFromQString(args.join(' '));
 
     auto window = std::make_unique<MainWindow>();
     if (!window->Form_Load(options)) return 0;  // another copy runs

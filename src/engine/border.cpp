@@ -71,7 +71,7 @@ bool ParsePoint(const std::string& field, char separator, double& a, double& b) 
 }
 
 bool ReadWholeShapeFile(const std::string& path, std::string& text) {
-    std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
     const std::streamoff size = in.tellg();
     if (size < 0 || size > MaxShapeFileBytes) return false;
@@ -176,9 +176,9 @@ std::string FindShapeFile(const std::string& folder, const std::string& name) {
     const std::string wanted = LowerText(name);
     std::string found;
     std::error_code ec;
-    fs::directory_iterator it(NativePath(base), ec), end;
+    fs::directory_iterator it(base, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        const std::string entry = Utf8ToAnsi(it->path().filename().string());
+        const std::string entry = it->path().filename().string();  // a path: the file system's bytes
         if (LowerText(entry) != wanted) continue;
         // Of several spellings the first in byte order, so the choice never depends on the folder's order.
         if (found.empty() || entry < found) found = entry;

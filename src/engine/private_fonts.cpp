@@ -21,7 +21,7 @@ std::string LogPath() { return WithBackslash(App.DataFolder) + "Fonts.log"; }
 // any fixed line length, so lines are read whole.
 std::vector<std::string> ReadLogLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -30,7 +30,7 @@ std::vector<std::string> ReadLogLines(const std::string& path) {
     return lines;
 }
 
-void DeleteFile(const std::string& path) { std::remove(NativePath(path).c_str()); }
+void DeleteFile(const std::string& path) { std::remove(path.c_str()); }
 
 std::string Hex(int code) {
     static const char digits[] = "0123456789ABCDEF";

@@ -160,7 +160,7 @@ bool ValidShapeName(const std::string& name) { return name.empty() || IsShapeFil
 
 // Up to limit bytes of the file; false when it cannot be read.
 bool ReadFilePrefix(const std::string& path, size_t limit, std::string& out) {
-    std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
     const std::streamoff size = in.tellg();
     if (size < 0) return false;
@@ -332,8 +332,9 @@ void PutProject(const ProjectData& p) {
 
 // Reads the fields of a project in order with the version gates. Gives 1 for a
 // foreign title, 2 for a newer, unknown or damaged file, 3 when every field
-// was there. Fields a version lacks keep the values p came with.
-int ParseProject(const std::string& bytes, ProjectData& p) {
+// was there. Fields a version lacks keep the values p came with. upToObjects
+// stops after the added objects: what follows them is not needed then.
+int ParseProject(const std::string& bytes, ProjectData& p, bool upToObjects = false) {
     if (bytes.size() < 20) {
         // A file cut inside the title is a damaged project; anything else is foreign.
         return ProjectTitle.compare(0, bytes.size(), bytes) == 0 ? ProjectUnreadable : ProjectForeign;
@@ -395,6 +396,7 @@ int ParseProject(const std::string& bytes, ProjectData& p) {
         } else {
             p.AddedObjects.Redim(0, 0);
         }
+        if (upToObjects) return ProjectLoaded;
         if (version >= 10009) {
             p.DesignAuthor = GetString(r);
             p.DesignCopyright = GetString(r);
@@ -463,8 +465,18 @@ bool SaveProject(const std::string& path) {
     ProjectData p = FromEngine();
     // The records follow the text: a text changed since the last generation
     // (or never generated yet) gets fresh records for its new characters, as
-    // the next generation would give it.
-    p.Glyphs.RedimPreserve(MaxOf(0, RecordsForText(p.DesignText, p.AddedObjects.Upper())));
+    // the next generation would give it; the added objects' records stay the
+    // objects' own, after the letters.
+    const int objects = p.AddedObjects.Upper();
+    const int letters = RecordsForText(p.DesignText, 0);
+    if (p.Glyphs.Upper() != letters + objects) {
+        const int hadLetters = MaxOf(0, p.Glyphs.Upper() - objects);
+        BoundedArray<GlyphRec> records(-1, letters + objects);
+        for (int i = -1; i <= MinOf(hadLetters, letters); ++i) records[i] = p.Glyphs[i];
+        for (int k = 1; k <= objects; ++k)
+            if (hadLetters + k <= p.Glyphs.Upper()) records[letters + k] = p.Glyphs[hadLetters + k];
+        p.Glyphs = std::move(records);
+    }
     int16_t stage = 0;
     return RunFileWriter(path, stage, [&p] { PutProject(p); }, OutputFile::Mode::Replace);
 }
@@ -489,7 +501,8 @@ bool ProjectUsesFont(const std::string& path, const std::string& fontName) {
     std::string bytes;
     if (!ReadFilePrefix(CoreHelpers.LastTestedFile, MaxProjectBytes, bytes)) return false;
     ProjectData p;
-    if (ParseProject(bytes, p) != ProjectLoaded) return false;
+    // A file damaged after its added objects still tells which fonts they use.
+    if (ParseProject(bytes, p, true) != ProjectLoaded) return false;
     bool used = false;
     for (int i = 1; i <= p.AddedObjects.Upper(); ++i)
         if (TrimNulls(p.AddedObjects[i].FontName, false) == fontName) used = true;
@@ -500,11 +513,11 @@ bool AnyProjectUsesFont(const std::string& folder, const std::string& fontName) 
     namespace fs = std::filesystem;
     const std::string base = WithBackslash(folder);
     std::error_code ec;
-    fs::directory_iterator it(NativePath(base), ec), end;
+    fs::directory_iterator it(base, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
-        const std::string name = Utf8ToAnsi(it->path().filename().string());
+        const std::string name = it->path().filename().string();
         if (name.size() < 4 || LowerText(name.substr(name.size() - 4)) != ".ovn") continue;
         if (ProjectUsesFont(base + name, fontName)) return true;
     }

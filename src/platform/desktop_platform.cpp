@@ -25,16 +25,16 @@
 #include <sstream>
 
 std::string DocumentsFolderPath() {
-    return FromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return PathFromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 std::string UserDataFolderPath() {
-    return FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return PathFromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 bool IsPrivateFolder(const std::string& path) {
     struct stat st {};
-    if (::lstat(NativePath(path).c_str(), &st) != 0) return false;
+    if (::lstat(path.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
 }
 
@@ -54,14 +54,14 @@ bool MakePrivate(const std::string& nativePath) {
 
 std::string PrivateTempFolder() {
     const std::string uid = std::to_string(::getuid());
-    const std::string base = QDir::tempPath().toStdString();
+    const std::string base = PathFromQString(QDir::tempPath());
     const std::string named = base + "/orvantelle-" + uid;
-    if (MakePrivate(named)) return Utf8ToAnsi(named);
+    if (MakePrivate(named)) return named;
     // The name is taken by someone else: a fresh folder that only we can own.
     std::string pattern = named + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (::mkdtemp(buf.data())) return Utf8ToAnsi(std::string(buf.data()));
+    if (::mkdtemp(buf.data())) return std::string(buf.data());
     return {};
 }
 
@@ -119,6 +119,10 @@ namespace {
 snd_pcm_t* playing = nullptr;
 int playingSerial = 0;
 
+// ALSA reports a missing device on the console by default; without a sound
+// card the clicks are simply silent.
+void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
 void StopPlaying() {
     if (playing) {
         snd_pcm_drop(playing);
@@ -130,13 +134,15 @@ void StopPlaying() {
 
 bool PlayWaveFile(const std::string& path, bool async) {
     StopPlaying();
-    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream all;
     all << in.rdbuf();
     WaveData wave;
     if (!ParseWave(all.str(), wave) || wave.Samples.empty()) return false;
 
+    static const bool quiet = snd_lib_error_set_handler(QuietAlsaReport) == 0;
+    (void)quiet;
     snd_pcm_t* pcm = nullptr;
     // Opened without blocking so that a busy device never holds the window up.
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
@@ -193,8 +199,34 @@ std::string QtNameFilter(const std::string& description, const std::string& patt
     return description + " (" + spaced + ")";
 }
 
+namespace {
+// A save dialog that gives a name typed without extension the extension of
+// the filter chosen when it is accepted, before it asks whether an existing
+// file may be replaced: the question covers the name really written.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QStringList Filters, Suffixes;
+
+    void accept() override {
+        if (acceptMode() == QFileDialog::AcceptSave) {
+            const qsizetype k = Filters.indexOf(selectedNameFilter());
+            setDefaultSuffix(k >= 0 ? Suffixes[k] : QString());
+        }
+        QFileDialog::accept();
+    }
+};
+}  // namespace
+
+std::string DefaultSuffixOf(const std::string& patterns) {
+    const std::string first = patterns.substr(0, patterns.find(';'));
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return {};
+    const std::string ext = first.substr(2);
+    return ext.find_first_of("*?[") == std::string::npos ? ext : std::string();
+}
+
 std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request, int& chosenFilter) {
-    QFileDialog dialog(owner, ToQString(request.Title), PathToQString(request.InitialFolder));
+    FileDialog dialog(owner, ToQString(request.Title), PathToQString(request.InitialFolder));
     dialog.setObjectName("OrvFileDialog");
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.Save) {
@@ -205,11 +237,17 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
         dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     QStringList filters;
-    for (const auto& [desc, patterns] : request.Filters) filters << ToQString(QtNameFilter(desc, patterns));
+    QStringList suffixes;
+    for (const auto& [desc, patterns] : request.Filters) {
+        filters << ToQString(QtNameFilter(desc, patterns));
+        suffixes << ToQString(DefaultSuffixOf(patterns));
+    }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int i = request.FilterIndex >= 1 && request.FilterIndex <= filters.size() ? request.FilterIndex : 1;
         dialog.selectNameFilter(filters[i - 1]);
+        dialog.Filters = filters;
+        dialog.Suffixes = suffixes;
     }
     if (!request.FileName.empty()) dialog.selectFile(PathToQString(request.FileName));
 
@@ -217,7 +255,7 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
     const int idx = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     chosenFilter = idx >= 0 ? idx + 1 : 1;
     std::vector<std::string> paths;
-    for (const QString& f : dialog.selectedFiles()) paths.push_back(Utf8ToAnsi(f.toStdString()));
+    for (const QString& f : dialog.selectedFiles()) paths.push_back(PathFromQString(f));
     return paths;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Desktop stand-ins with Qt-free interfaces: folders, sound playback and the
-// file dialogs. Paths are the core's Windows-1252 texts.
+// file dialogs. Paths keep the file system's bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +48,9 @@ struct FileDialogRequest {
 // Shows the dialog modally; the chosen paths (none after a cancel) and the
 // 1-based filter selected when it closed.
 std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request, int& chosenFilter);
+// The extension a save dialog adds to a name typed without one: that of the
+// filter's first pattern ("*.ovn" gives "ovn"); "" for a pattern like "*".
+std::string DefaultSuffixOf(const std::string& patterns);
 // The Qt form of one filter: "description (pattern pattern)".
 std::string QtNameFilter(const std::string& description, const std::string& patterns);
 

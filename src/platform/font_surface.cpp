@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRawFont>
+#include <QTransform>
 #include <QtEndian>
 #include <cmath>
 #include <map>
@@ -52,6 +53,62 @@ bool HasSymbolCmap(const QRawFont& raw) {
 
 }  // namespace
 
+namespace {
+
+// The slant of a synthesised italic: x moves by this much of the height above
+// the baseline (about 12 degrees, FreeType's oblique transform).
+constexpr double ObliqueSlant = 0x0366A / 65536.0;
+
+double EmboldenStrength(double pixelSize) { return pixelSize / 24.0; }
+
+QPainterPath EmboldenOutline(const QPainterPath& outline, double strength) {
+    // FreeType's outline emboldening: every point moves outwards along the
+    // bisector of its two edges by half the strength, so that each stroke
+    // grows by the strength. Outer contours and holes run in opposite
+    // directions, so one rule widens the ink of both.
+    QPainterPath result;
+    result.setFillRule(outline.fillRule());
+    double area = 0;
+    const QList<QPolygonF> contours = outline.toSubpathPolygons();
+    for (const QPolygonF& c : contours)
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            const QPointF& a = c[i];
+            const QPointF& b = c[(i + 1) % c.size()];
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+    // y grows downwards: a positive area is a clockwise outline on screen,
+    // whose outer side is to the left of its direction as computed below.
+    const double side = area > 0 ? 1.0 : -1.0;
+    const double half = strength / 2;
+    for (QPolygonF c : contours) {
+        if (c.size() > 1 && c.first() == c.last()) c.removeLast();
+        const qsizetype n = c.size();
+        if (n < 3) continue;
+        QPolygonF moved;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF prev = c[(i + n - 1) % n], here = c[i], next = c[(i + 1) % n];
+            auto unit = [](QPointF v) {
+                const double l = std::hypot(v.x(), v.y());
+                return l > 0 ? v / l : QPointF();
+            };
+            const QPointF in = unit(here - prev), out = unit(next - here);
+            // Normals to the left of each edge, then their bisector, scaled so
+            // that both edges move by half the strength (limited at sharp turns).
+            const QPointF nIn(in.y(), -in.x()), nOut(out.y(), -out.x());
+            QPointF shift = nIn + nOut;
+            const double d = 1 + nIn.x() * nOut.x() + nIn.y() * nOut.y();
+            shift = d > 0.25 ? shift * (half / d) : nIn * half;
+            moved << here + shift * side;
+        }
+        moved << moved.first();
+        result.addPolygon(moved);
+        result.closeSubpath();
+    }
+    return result;
+}
+
+}  // namespace
+
 struct FontSurface::Impl {
     // The face in use and what it was resolved from.
     QRawFont raw;
@@ -63,6 +120,10 @@ struct FontSurface::Impl {
     int descent = 0;
     int glyphOf[256];
     int advanceOf[256];
+    // Styles the face lacks, made from its upright regular outlines as the
+    // system's text drawing makes them: a slant, and outlines pushed outwards.
+    bool slanted = false;
+    double emboldenBy = 0;  // pixels the outline widens by; 0 for none
 
     QPainterPath path;
     bool flattened = false;
@@ -128,6 +189,8 @@ void Resolve(FontSurface::Impl& s, const std::string& faceName, float size, bool
     s.resolved = true;
     s.resolvedGeneration = PrivateFontGeneration();
     s.symbol = raw.isValid() && HasSymbolCmap(raw);
+    s.slanted = raw.isValid() && italic && !IsItalicFace(raw);
+    s.emboldenBy = raw.isValid() && bold && !IsBoldFace(raw) ? EmboldenStrength(pixelSize) : 0;
     for (int i = 0; i < 256; ++i) s.glyphOf[i] = -1, s.advanceOf[i] = -1;
     s.ascent = s.descent = 0;
     if (!raw.isValid()) return;
@@ -171,7 +234,8 @@ int Advance(FontSurface::Impl& s, unsigned char code) {
     // A missing character advances by the face's missing-glyph box.
     const QList<quint32> glyphs{static_cast<quint32>(GlyphIndex(s, code))};
     const QList<QPointF> advances = s.raw.advancesForGlyphIndexes(glyphs);
-    const int advance = advances.isEmpty() ? 0 : static_cast<int>(std::lround(advances[0].x()));
+    // A synthesised bold glyph is wider by what its outline grew.
+    const int advance = advances.isEmpty() ? 0 : static_cast<int>(std::lround(advances[0].x() + s.emboldenBy));
     s.advanceOf[code] = advance < 0 ? 0 : advance;
     return s.advanceOf[code];
 }
@@ -231,7 +295,13 @@ const QPainterPath& CachedGlyphPath(FontSurface::Impl& s, quint32 glyph) {
     }
     auto key = std::make_pair(s.rawKey, glyph);
     auto it = cache.paths.find(key);
-    if (it == cache.paths.end()) it = cache.paths.emplace(std::move(key), s.raw.pathForGlyph(glyph)).first;
+    if (it == cache.paths.end()) {
+        // The key names the style asked for, so a synthesised one is kept too.
+        QPainterPath outline = s.raw.pathForGlyph(glyph);
+        if (s.emboldenBy > 0) outline = EmboldenOutline(outline, s.emboldenBy);
+        if (s.slanted) outline = QTransform(1, 0, -ObliqueSlant, 1, 0, 0).map(outline);
+        it = cache.paths.emplace(std::move(key), std::move(outline)).first;
+    }
     return it->second;
 }
 

@@ -11,6 +11,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -52,8 +55,45 @@ void SetColours(QWidget* w, const QColor& back, const QColor& fore) {
     SetTextColour(w, fore);
 }
 
+// A caption's access key ("&x") as a label shows it: underlined; "&&", or an
+// "&" before a blank or at the end, is the character itself. A label without a
+// buddy would show the "&" of the key.
+QString AccessKeyMarkup(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar('&') && i + 1 < text.size() && !text[i + 1].isSpace()) {
+            ++i;
+            out += text[i] == QChar('&') ? QStringLiteral("&amp;") : "<u>" + QString(text[i]).toHtmlEscaped() + "</u>";
+        } else {
+            out += QString(text[i]).toHtmlEscaped();
+        }
+    }
+    return out.replace(QChar('\n'), QStringLiteral("<br>"));
+}
+
+void SetLabelCaption(QLabel* l, const QString& text) {
+    if (!l->buddy() && text.contains(QChar('&'))) {
+        l->setTextFormat(Qt::RichText);
+        l->setText(AccessKeyMarkup(text));
+    } else {
+        l->setText(text);
+    }
+}
+
+// The controls of a window are its own widgets, not the parts Qt builds inside
+// a compound control (a text box's viewport, a list's scroll bars, a combo
+// box's popup): those take the control's colours from the control.
+bool IsOwnControl(const QWidget* window, const QWidget* w) {
+    if (w->objectName().startsWith(QLatin1String("qt_"))) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p))
+            return false;
+    return true;
+}
+
 bool SetCaption(QObject* o, const QString& text) {
-    if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
+    if (auto* l = qobject_cast<QLabel*>(o)) SetLabelCaption(l, text);
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(text);
     else if (auto* m = qobject_cast<QMenu*>(o)) m->setTitle(text);
@@ -114,9 +154,14 @@ void ApplyFormLook(QWidget* window) {
     SetColours(window, back, fore);
     for (QObject* o : window->findChildren<QObject*>()) {
         auto* w = qobject_cast<QWidget*>(o);
+        if (w && !IsOwnControl(window, w)) continue;
         if (w) {
             SetColours(w, back, fore);
             if (qobject_cast<QLabel*>(w) && IsTagMarked(w)) SetTextColour(w, grey);
+            // A line control is drawn in its line colour, the text colour.
+            if (auto* f = qobject_cast<QFrame*>(w);
+                f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine))
+                f->setFrameShadow(QFrame::Plain);
         }
         std::string tag = ControlTag(o);
         if (tag.find('+') != std::string::npos) {

@@ -10,6 +10,6 @@ std::string AnsiToUtf8(const std::string& ansi);
 // Characters without a Windows-1252 byte become "?". Invalid UTF-8 bytes too.
 std::string Utf8ToAnsi(const std::string& utf8);
 
-// A core path (Windows-1252 text) as the file system names it. Every file
-// operation in the core opens NativePath(path).
-inline std::string NativePath(const std::string& ansiPath) { return AnsiToUtf8(ansiPath); }
+// Paths are not texts: they keep the file system's bytes everywhere and are
+// converted only to be shown inside a message.
+inline std::string PathForMessage(const std::string& path) { return Utf8ToAnsi(path); }

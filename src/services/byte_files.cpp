@@ -19,7 +19,7 @@ InputFile InputFile::FromBytes(std::string bytes) {
 
 bool InputFile::Open(const std::string& path) {
     Close();
-    std::FILE* f = std::fopen(NativePath(path).c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::string bytes;
     char buf[65536];

@@ -155,7 +155,7 @@ std::string FileNamePart(int flags, const std::string& path) {
     std::string s = path;
     if (flags & 16) {
         struct stat st {};
-        if (s.empty() || ::stat(NativePath(s).c_str(), &st) != 0) s.clear();
+        if (s.empty() || ::stat(s.c_str(), &st) != 0) s.clear();
     }
     if (flags & 3) {
         size_t p = s.rfind('/');
@@ -187,9 +187,8 @@ bool FileExists(const std::string& path) {
     CoreHelpers.LastTestedFile = path;
     if (path.empty()) return false;
     struct stat st {};
-    const std::string native = NativePath(path);
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* f = std::fopen(native.c_str(), "rb");
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -198,7 +197,7 @@ bool FileExists(const std::string& path) {
 bool FolderExists(const std::string& path) {
     // Only local absolute paths count; "//server/share" forms do not.
     if (path.empty() || path[0] != '/' || (path.size() > 1 && path[1] == '/')) return false;
-    DIR* d = ::opendir(NativePath(WithBackslash(path)).c_str());
+    DIR* d = ::opendir(WithBackslash(path).c_str());
     if (!d) return false;
     bool any = ::readdir(d) != nullptr;
     ::closedir(d);
@@ -206,5 +205,9 @@ bool FolderExists(const std::string& path) {
 }
 
 void MakeFolder(const std::string& path) {
-    if (!path.empty()) ::mkdir(NativePath(path).c_str(), 0755);
+    // The missing parents too: a fresh account may lack even its documents folder.
+    for (size_t end = path.find('/', 1); !path.empty(); end = path.find('/', end + 1)) {
+        ::mkdir(path.substr(0, end).c_str(), 0755);
+        if (end == std::string::npos) break;
+    }
 }

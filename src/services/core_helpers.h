@@ -102,7 +102,7 @@ bool FileExists(const std::string& path);
 // True when path is an absolute path of an existing, listable folder.
 bool FolderExists(const std::string& path);
 
-// Creates the one folder named by path; every error is ignored.
+// Creates the folder named by path with its missing parents; every error is ignored.
 void MakeFolder(const std::string& path);
 
 struct CoreHelpersState {

@@ -227,14 +227,15 @@ int16_t FindInTable(int tableCode, const std::string& key, int low, int high) {
 void FillLanguageList(SortedTextList& list, const std::string& prefix) {
     list.Clear();
     const std::string folder = WithBackslash(App.LanguagesFolder);
-    DIR* d = ::opendir(NativePath(folder).c_str());
+    DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
-        const std::string name = Utf8ToAnsi(e->d_name);
+        const std::string name = e->d_name;
         // Hidden files (a leading dot) are not offered, as a normal-file listing would not.
-        if (name.size() < 5 || name[0] == '.' || LowerText(name.substr(name.size() - 4)) != ".lng") continue;
+        // The extension is matched as LoadLanguage opens it, so a listed language always loads.
+        if (name.size() < 5 || name[0] == '.' || name.compare(name.size() - 4, 4, ".lng") != 0) continue;
         struct stat st {};
-        if (::stat(NativePath(folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         list.AppendItem(prefix + FileNamePart(4, name));
     }
     ::closedir(d);

@@ -80,7 +80,7 @@ void SyncFolder(const std::string& folder) {
 
 bool SafeSaveFile::Open(const std::string& path) {
     Discard();
-    target_ = ResolveLinks(NativePath(path));
+    target_ = ResolveLinks(path);
     if (target_.empty() || NameOf(target_).empty()) return false;
     folder_ = FolderOf(target_);
 

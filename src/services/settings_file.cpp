@@ -171,7 +171,7 @@ std::string EncodeNewlines(const std::string& text, bool toOneLine) {
 
 void ReadSettings() {
     if (!FileExists(App.SettingsFile)) return;
-    std::ifstream in(NativePath(CoreHelpers.LastTestedFile), std::ios::binary);
+    std::ifstream in(CoreHelpers.LastTestedFile, std::ios::binary);
     if (!in) return;
     std::ostringstream all;
     all << in.rdbuf();

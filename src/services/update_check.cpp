@@ -143,14 +143,14 @@ bool DownloadFile(const std::string& url, const std::string& localPath, bool sho
     bool ok = r.Complete;
     if (ok && expected > 0 && r.Received != expected) {
         ok = false;  // shorter than the catalogue says
-        std::remove(NativePath(localPath).c_str());
+        std::remove(localPath.c_str());
     }
     SetBusyPointer(false);
     return ok && FileExists(localPath);
 }
 
 std::string FileDigest(const std::string& path) {
-    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "";
     in.seekg(0, std::ios::end);
     const int64_t length = static_cast<int64_t>(in.tellg());

@@ -58,3 +58,8 @@ void FadeTick(QWidget* window) {
         FadeOutStep(window);
     }
 }
+
+void CentredPlacement(const int32_t workArea[4], int32_t width, int32_t height, int32_t& left, int32_t& top) {
+    left = workArea[0] + static_cast<int32_t>(std::nearbyint((workArea[2] - workArea[0] - width) / 2.0));
+    top = workArea[1] + static_cast<int32_t>(std::nearbyint((workArea[3] - workArea[1] - height) / 2.0));
+}

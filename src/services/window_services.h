@@ -41,6 +41,10 @@ WindowPos SnapWindowPosition(const WindowPos& pos, const PixelRect& workArea);
 // rounded values).
 int32_t TwipsToPixelsTrack(float twips, int twipsPerPixel);
 
+// The default placement of a window of width x height twips, centred on the
+// work area (left, top, right, bottom in twips), rounded to whole twips.
+void CentredPlacement(const int32_t workArea[4], int32_t width, int32_t height, int32_t& left, int32_t& top);
+
 // True when the windows can be made translucent; asked once and kept.
 bool LayeredWindowsSupported();
 // The window itself when its parent is hidden (or absent), else the nearest

@@ -456,9 +456,15 @@ TEST_F(ProjectFile, FontUseIsFoundInAddedObjectsOnly) {
     EXPECT_FALSE(ProjectUsesFont(Path("old.ovn"), "Dingbats"));
     WriteAll(Path("newer.ovn"), Patched(MakeProject(10009), 20, Layout().i32(10010).b));
     EXPECT_FALSE(ProjectUsesFont(Path("newer.ovn"), "Dingbats"));
+    // Reading stops after the added objects: a file damaged in the strings
+    // behind them still tells; one cut inside an object does not.
     const std::string full = MakeProject(10009);
     WriteAll(Path("cut.ovn"), full.substr(0, full.size() - 3));
-    EXPECT_FALSE(ProjectUsesFont(Path("cut.ovn"), "Dingbats"));
+    EXPECT_TRUE(ProjectUsesFont(Path("cut.ovn"), "Dingbats"));
+    const size_t name = full.rfind("Dingbats");
+    ASSERT_NE(name, std::string::npos);
+    WriteAll(Path("cut2.ovn"), full.substr(0, name + 8));
+    EXPECT_FALSE(ProjectUsesFont(Path("cut2.ovn"), "Dingbats"));
 }
 
 TEST_F(ProjectFile, AnyProjectOfTheFolderUsingTheFont) {
@@ -609,6 +615,30 @@ TEST_F(ProjectFile, RecordsMustMatchTheText) {
     EXPECT_EQ(LoadProject(Path("ok.ovn")), 2);
     WriteAll(Path("ok.ovn"), Patched(MakeProject(10009), textAt, Layout().str("Bc").b));
     EXPECT_EQ(LoadProject(Path("ok.ovn")), 3);
+}
+
+TEST_F(ProjectFile, AnAddedObjectKeepsItsOwnRecordWhenTheTextChangedBeforeTheSave) {
+    Engine.DesignText = "Ab";
+    AddObject("J", "Dingbats", 0, 1, 2);
+    Engine.Glyphs.Redim(-1, 3);  // generated: two letters, then the object
+    Engine.Glyphs[2].Rotation = 5;
+    Engine.Glyphs[3].Rotation = 33;
+    Engine.DesignText = "Abcd";  // typed since, not generated yet
+    ASSERT_TRUE(SaveProject(Path("grown.ovn")));
+    Engine = {};
+    ASSERT_EQ(LoadProject(Path("grown.ovn")), 3);
+    ASSERT_EQ(Engine.Glyphs.Upper(), 5);
+    EXPECT_EQ(Engine.Glyphs[2].Rotation, 5);
+    EXPECT_EQ(Engine.Glyphs[3], GlyphRec{});  // the new letters are fresh
+    EXPECT_EQ(Engine.Glyphs[4], GlyphRec{});
+    EXPECT_EQ(Engine.Glyphs[5].Rotation, 33);  // the object's record, not a letter's place
+
+    Engine.DesignText = "A";
+    ASSERT_TRUE(SaveProject(Path("shrunk.ovn")));
+    Engine = {};
+    ASSERT_EQ(LoadProject(Path("shrunk.ovn")), 3);
+    ASSERT_EQ(Engine.Glyphs.Upper(), 2);
+    EXPECT_EQ(Engine.Glyphs[2].Rotation, 33);
 }
 
 TEST_F(ProjectFile, SaveFitsTheRecordsToATextNotGeneratedYet) {

@@ -1,3 +1,4 @@
+#include "common/replace_question.h"
 #include "common/test_support.h"
 #include "platform/desktop_platform.h"
 #include "services/app_globals.h"
@@ -7,9 +8,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +85,22 @@ TEST(Wave, PlayingReturnsAndMissingFilesAreSilent) {
     PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet1.wav", true);  // silent when there is no device
     PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet3.wav", false);
     EXPECT_LT(t.elapsed(), 2000);
+}
+
+TEST(PlayWaveFile, AMissingSoundDeviceIsSilentOnTheConsole) {
+    // Whatever the machine has, nothing reaches the error output.
+    std::fflush(stderr);
+    const std::string log = MakeTempDir() + "/stderr.txt";
+    const int saved = ::dup(2);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    for (int i = 0; i < 3; ++i) PlayWaveFile(ProgramDir() + "/Sounds/OrvantelleLet1.wav", false);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(ReadAll(log), "");
 }
 
 // Runs action on the file dialog once it is shown.
@@ -170,6 +190,61 @@ TEST_F(DialogTest, SaveReturnsTheChosenNameOnly) {
     ASSERT_EQ(SystemServices.SelectedFileCount, 1);
     EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/short.ovn");
     EXPECT_EQ(SystemServices.DialogFilterIndex, 1);
+}
+
+// Types name into the dialog and accepts it at once: nothing the dialog does
+// on its own (the folder's listing arriving) can come in between.
+void TypeAndAccept(const QString& name, int filterIndex = 1) {
+    WithDialog([name, filterIndex](QFileDialog* d) {
+        d->selectNameFilter(d->nameFilters()[filterIndex - 1]);
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+        QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+        if (d->isVisible()) d->reject();  // the replace question was answered No
+    });
+}
+
+TEST_F(DialogTest, SaveGivesATypedNameTheFiltersExtensionBeforeAskingToReplace) {
+    int32_t maxFiles = 4;
+    int asked = 0;
+    // "a" means "a.ovn", which exists: the dialog asks; No keeps the dialog open.
+    AnswerReplaceQuestion(QMessageBox::No, &asked);
+    TypeAndAccept("a");
+    SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(SystemServices.SelectedFileCount, 0);
+
+    AnswerReplaceQuestion(QMessageBox::Yes, &asked);
+    TypeAndAccept("a");
+    SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save");
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(SystemServices.SelectedFileCount, 1);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/a.ovn");
+
+    // The second filter's first pattern; a new name asks nothing.
+    TypeAndAccept("font", 2);
+    SaveFileDialog(nullptr, dir, filter, 1, maxFiles, "x.ovn", "Save");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], dir + "/font.ttf");
+    EXPECT_EQ(SystemServices.DialogFilterIndex, 2);
+}
+
+TEST_F(DialogTest, NamesInAnyScriptComeBackAsTheFileSystemsBytes) {
+    const std::string folder = dir + "/\xD0\x94\xD0\xB8\xD0\xB7\xD0\xB0\xD0\xB9\xD0\xBD";  // "Дизайн"
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteAll(folder + "/\xCE\xA9.ovn", "x");  // "Ω.ovn"
+    TypeAndAccept(QString::fromUtf8("\xCE\xA9.ovn"));
+    int32_t maxFiles = 4;
+    EXPECT_EQ(OpenFilesDialog(nullptr, folder, false, filter, 1, maxFiles, "", true, "Open"), folder);
+    ASSERT_EQ(SystemServices.SelectedFileCount, 1);
+    EXPECT_EQ(SystemServices.SelectedFiles[1], folder + "/\xCE\xA9.ovn");
+}
+
+TEST(DefaultSuffixOf, FirstPatternsExtension) {
+    EXPECT_EQ(DefaultSuffixOf("*.ovn"), "ovn");
+    EXPECT_EQ(DefaultSuffixOf("*.ttf;*.otf"), "ttf");
+    EXPECT_EQ(DefaultSuffixOf("*"), "");
+    EXPECT_EQ(DefaultSuffixOf("*.*"), "");
+    EXPECT_EQ(DefaultSuffixOf(""), "");
 }
 
 TEST(QtNameFilter, Forms) {

@@ -206,3 +206,80 @@ TEST(FontSurface, SymbolEncodedFaceIsLookedUpAtF000PlusCode) {
     EXPECT_EQ(got.types, expected.types);
     UnregisterFontFile(copy);
 }
+
+namespace {
+
+struct Box {
+    int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
+};
+Box BoxOf(const std::vector<SurfacePathPoint>& points) {
+    Box b;
+    for (const SurfacePathPoint& p : points) {
+        b.left = std::min(b.left, p.X);
+        b.right = std::max(b.right, p.X);
+        b.top = std::min(b.top, p.Y);
+        b.bottom = std::max(b.bottom, p.Y);
+    }
+    return b;
+}
+// The mean x of the points near the top and near the bottom of a stem.
+std::pair<double, double> StemEnds(const std::vector<SurfacePathPoint>& points, const Box& b) {
+    double top = 0, bottom = 0;
+    int nt = 0, nb = 0;
+    for (const SurfacePathPoint& p : points) {
+        if (p.Y <= b.top + 3) top += p.X, ++nt;
+        if (p.Y >= b.bottom - 3) bottom += p.X, ++nb;
+    }
+    return {nt ? top / nt : 0, nb ? bottom / nb : 0};
+}
+
+}  // namespace
+
+TEST(FontSurface, AFaceWithOnlyARegularStyleGetsItalicAndBoldMadeForIt) {
+    // Only the regular file of the face is there.
+    const std::string regular = FontFile("DejaVuSans.ttf");
+    ASSERT_TRUE(RegisterFontFile(regular));
+    FontSurface upright, italic, bold, both;
+    upright.SetFont("DejaVu Sans", 72, false, false);
+    italic.SetFont("DejaVu Sans", 72, true, false);
+    bold.SetFont("DejaVu Sans", 72, false, true);
+    both.SetFont("DejaVu Sans", 72, true, true);
+    ASSERT_EQ(upright.ResolvedFamily(), "DejaVu Sans");
+    ASSERT_EQ(italic.ResolvedFamily(), "DejaVu Sans");
+
+    // "l" is one upright stem: its top moves right by the slant, its bottom
+    // (at the baseline) stays.
+    const Path l = Outline(upright, "l");
+    const Path li = Outline(italic, "l");
+    const Box b = BoxOf(l.points), bi = BoxOf(li.points);
+    const auto [top, bottom] = StemEnds(l.points, b);
+    const auto [topI, bottomI] = StemEnds(li.points, bi);
+    EXPECT_NEAR(top, bottom, 2);
+    const double height = b.bottom - b.top;
+    EXPECT_NEAR(topI - bottomI, height * 0x0366A / 65536.0, 2);  // about 12 degrees
+    EXPECT_NEAR(bottomI, bottom, 1.5);
+    EXPECT_EQ(bi.top, b.top);
+    EXPECT_EQ(bi.bottom, b.bottom);
+
+    // Bold: the stem is wider by an em / 24 (4 pixels at 96), a little
+    // higher and deeper, and the letter advances as much more.
+    const Path lb = Outline(bold, "l");
+    const Box bb = BoxOf(lb.points);
+    EXPECT_NEAR((bb.right - bb.left) - (b.right - b.left), 4, 1);
+    EXPECT_NEAR((bb.bottom - bb.top) - (b.bottom - b.top), 4, 1);
+    EXPECT_EQ(bold.TextWidth("l") - upright.TextWidth("l"), 4 * 15);
+    // The hole of an "o" shrinks while the ring grows.
+    const Box o = BoxOf(Outline(upright, "o").points), ob = BoxOf(Outline(bold, "o").points);
+    EXPECT_NEAR((ob.right - ob.left) - (o.right - o.left), 4, 1);
+    // Both together: slanted and wider.
+    const Path lbi = Outline(both, "l");
+    const Box bbi = BoxOf(lbi.points);
+    EXPECT_GT(bbi.right - bbi.left, bi.right - bi.left + 2);
+
+    // A face that has the style is used as it is: Liberation Sans has its own italic.
+    FontSurface libUpright, libItalic;
+    libUpright.SetFont("Liberation Sans", 72, false, false);
+    libItalic.SetFont("Liberation Sans", 72, true, false);
+    EXPECT_NE(Outline(libItalic, "l").points, Outline(libUpright, "l").points);
+    EXPECT_TRUE(UnregisterFontFile(regular));
+}

@@ -2,6 +2,7 @@
 #include "services/form_look.h"
 #include "common/language_fixture.h"
 #include "services/language_table.h"
+#include "services/settings_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QFrame>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -22,7 +25,7 @@ class FormLookQt : public ::testing::Test {
 protected:
     void SetUp() override {
         FormLook = {};
-        testsupport::SetLanguageTable({{0x1004, "Stop"}, {0x7106, "At startup"}, {0x7201, "Menu entry"}});
+        testsupport::SetLanguageTable({{0x1004, "Stop"}, {0x7106, "At startup"}, {0x7201, "Menu entry"}, {0x7202, "&Name & more"}});
     }
     void TearDown() override { Language = {}; }
 };
@@ -60,6 +63,33 @@ TEST_F(FormLookQt, CaptionsColoursAndFocusRegistration) {
 
     ApplyFormLook(&window);  // again: nothing registered twice
     EXPECT_EQ(FormLook.FocusWindowCount, 2);
+}
+
+TEST_F(FormLookQt, OnlyTheWindowsOwnControlsLinesAndAccessKeys) {
+    QWidget window;
+    auto* box = new QTextEdit(&window);
+    auto* line = new QFrame(&window);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* label = new QLabel("old", &window);
+    SetControlTag(label, "7202");
+    Settings.ShowHotKeys = true;
+    ApplyFormLook(&window);
+    Settings.ShowHotKeys = false;
+    const QColor back = QColor::fromRgb(QtRgbOf(FormLook.ThemeColour2));
+    const QColor fore = QColor::fromRgb(QtRgbOf(FormLook.ThemeColour1));
+    // The text box is dressed; its viewport is Qt's part of it and follows it.
+    EXPECT_EQ(box->palette().color(QPalette::Base), back);
+    QPalette black = box->palette();
+    black.setColor(QPalette::Base, Qt::black);
+    box->setPalette(black);
+    EXPECT_EQ(box->viewport()->palette().color(QPalette::Base), QColor(Qt::black));
+    // A line is drawn plain, in the text colour.
+    EXPECT_EQ(line->frameShadow(), QFrame::Plain);
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), fore);
+    // The access key shows as a mark, an "&" before a blank as itself.
+    EXPECT_EQ(label->textFormat(), Qt::RichText);
+    EXPECT_EQ(label->text(), "<u>N</u>ame &amp; more");
 }
 
 TEST_F(FormLookQt, SetTagMark) {

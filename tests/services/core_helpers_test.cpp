@@ -194,14 +194,24 @@ TEST(PathRoutines, FileAndFolderTests) {
     MakeFolder(sub);
     EXPECT_TRUE(FolderExists(sub));
     MakeFolder(sub);                  // already there: ignored
-    MakeFolder(dir + "/no/parents");  // parent missing: ignored
-    EXPECT_FALSE(FolderExists(dir + "/no/parents"));
+    MakeFolder(dir + "/no/parents/");  // the missing parents are made too
+    EXPECT_TRUE(FolderExists(dir + "/no"));
+    EXPECT_TRUE(FolderExists(dir + "/no/parents"));
+    MakeFolder(file + "/below");  // a file in the way: ignored
+    EXPECT_FALSE(FolderExists(file + "/below"));
 }
 
-TEST(PathRoutines, NonAsciiPathsReachTheFileSystem) {
+TEST(PathRoutines, PathsKeepTheFileSystemsBytes) {
     const std::string dir = testsupport::MakeTempDir();
-    // "Müller" in Windows-1252 is stored as UTF-8 on disk.
-    const std::string ansi = dir + "/M\xFCller.txt";
+    // Cyrillic and Greek names cannot be Windows-1252; they pass untouched.
+    const std::string folder = dir + "/\xD0\x94\xD0\xB8\xD0\xB7\xD0\xB0\xD0\xB9\xD0\xBD";  // "Дизайн"
+    MakeFolder(folder);
+    EXPECT_TRUE(FolderExists(folder));
+    const std::string file = folder + "/\xCE\xA9.txt";  // "Ω.txt"
+    testsupport::WriteAll(file, "x");
+    EXPECT_TRUE(FileExists(file));
+    // A name is never taken for Windows-1252: "M\xFC" is another file than "Mü".
     testsupport::WriteAll(dir + "/M\xC3\xBCller.txt", "x");
-    EXPECT_TRUE(FileExists(ansi));
+    EXPECT_TRUE(FileExists(dir + "/M\xC3\xBCller.txt"));
+    EXPECT_FALSE(FileExists(dir + "/M\xFCller.txt"));
 }

@@ -251,9 +251,11 @@ TEST_F(LanguageTest, ThreadMapKeysDifferingOnlyInCaseAreBothFound) {
 }
 
 TEST_F(LanguageTest, FillLanguageList) {
-    WriteLanguage("English", "");
-    WriteLanguage("deutsch", "");
-    testsupport::WriteAll(App.LanguagesFolder + "/Upper.LNG", "");
+    WriteLanguage("English", "0001\nen\n");
+    WriteLanguage("deutsch", "0001\nde\n");
+    // Loading opens name + ".lng"; another case of the extension would be
+    // listed but never load.
+    testsupport::WriteAll(App.LanguagesFolder + "/Upper.LNG", "0001\nup\n");
     testsupport::WriteAll(App.LanguagesFolder + "/notes.txt", "");
     testsupport::WriteAll(App.LanguagesFolder + "/.lng", "");
     testsupport::WriteAll(App.LanguagesFolder + "/.hidden.lng", "");
@@ -261,10 +263,16 @@ TEST_F(LanguageTest, FillLanguageList) {
     SortedTextList list;
     list.AddItem("left over");
     FillLanguageList(list, "> ");
-    ASSERT_EQ(list.ListCount(), 3);
+    ASSERT_EQ(list.ListCount(), 2);
     EXPECT_EQ(list.List(0), "> deutsch");
     EXPECT_EQ(list.List(1), "> English");
-    EXPECT_EQ(list.List(2), "> Upper");
+    // Every listed language loads as itself.
+    for (const string code : {"de", "en"}) {
+        Settings.LanguageName = list.List(code == "de" ? 0 : 1).substr(2);
+        LoadLanguage();
+        EXPECT_EQ(Settings.LanguageName, list.List(code == "de" ? 0 : 1).substr(2));
+        EXPECT_EQ(Translate(0x0001), code);
+    }
 }
 
 TEST(ShippedLanguage, EnglishHasTheSpecialEntries) {

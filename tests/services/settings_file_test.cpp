@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 using namespace testsupport;
 
@@ -271,11 +275,44 @@ TEST_F(SettingsFileTest, MaximisedWindowWritesNoRectangle) {
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     WriteAll(App.SettingsFile, "ZoomLevl=5\r\n");
-    const std::string dir = App.SettingsFile;
-    App.SettingsFile = MakeTempDir() + "/no such folder/OrvantelleLet.cfg";
-    EXPECT_FALSE(WriteSettings());
-    App.SettingsFile = dir;
+    // The write into the real target's folder fails after 64 bytes (a file
+    // size limit stops even a privileged user, as a full disk would).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteSettings();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(ReadAll(App.SettingsFile), "ZoomLevl=5\r\n");
+    // With room again the same call replaces it.
+    EXPECT_TRUE(WriteSettings());
+    EXPECT_NE(ReadAll(App.SettingsFile), "ZoomLevl=5\r\n");
+}
+
+TEST_F(SettingsFileTest, PathsInAnyScriptRoundTripAsTheirBytes) {
+    const std::string home = "/home/\xD0\x94\xD0\xB8\xD0\xB7\xD0\xB0\xD0\xB9\xD0\xBD";  // "Дизайн"
+    // The settings file itself in a folder of that name.
+    const std::string dir = MakeTempDir() + "/\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1";  // "Ωμέγα"
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    App.SettingsFile = dir + "/OrvantelleLet.cfg";
+    Settings.ExportFolder = home + "/exports";
+    Settings.ProjectFolder = home + "/\xCE\xA9";
+    Settings.FontFolder = home + "/Caf\xC3\xA9";
+    Settings.ProjectFile = home + "/\xCE\xA9/a.ovn";
+    Settings.ExportFile = home + "/exports/a.dst";
+    ASSERT_TRUE(WriteSettings());
+    const std::string file = ReadAll(App.SettingsFile);
+    EXPECT_NE(file.find("\"" + home + "/\xCE\xA9\""), std::string::npos);  // the bytes, not "?"
+    const SettingsState written = Settings;
+    Settings = {};
+    ReadSettings();
+    EXPECT_EQ(Settings.ExportFolder, written.ExportFolder);
+    EXPECT_EQ(Settings.ProjectFolder, written.ProjectFolder);
+    EXPECT_EQ(Settings.FontFolder, written.FontFolder);
 }
 
 TEST(SettingsHelpers, YesNoAndNewlines) {

@@ -3,6 +3,7 @@
 // export state, a folder of its own, and an answer for the next file dialog.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "services/settings_file.h"
 #include "ui/main_fixture.h"
 
-// Answers the next file dialog with path, choosing its filterIndex-th filter.
+// Answers the next file dialog with path (the filter given by filterIndex):
+// types it and accepts at once, so nothing the dialog does on its own (its
+// folder listing arriving, its proposed name) can come in between.
 inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
@@ -20,8 +23,23 @@ inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
         poll->deleteLater();
         const QStringList filters = dialog->nameFilters();
         if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
-        dialog->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        // Still open: its replace question was answered No; the user cancels.
+        if (dialog->isVisible()) dialog->reject();
+    });
+    poll->start(20);
+}
+
+// Cancels the next file dialog.
+inline void CancelFileDialog() {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
+        poll->stop();
+        poll->deleteLater();
+        dialog->reject();
     });
     poll->start(20);
 }

@@ -1,6 +1,7 @@
 // The File commands on the main window: save, New, open again, export.
 #include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 
@@ -130,13 +131,37 @@ TEST_F(FileRoad, FailedSaveKeepsTheOldFileAndTheDesignModified) {
 
 TEST_F(FileRoad, NoQuestionForTheWelcomeTextOrAnUnchangedDesign) {
     MainWindow& w = Load();
+    // Counts the questions, answering each with No.
+    int questions = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&questions] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "Warning") return;
+        auto* no = box->findChild<QPushButton*>("cBtn1");
+        if (!no || !no->isVisible()) return;
+        ++questions;
+        no->click();
+    });
+    probe.start(10);
+
     Engine.DesignText = "";
     App.Modified = true;
     EXPECT_TRUE(SaveChangesPrompt(w, -1));
     EXPECT_FALSE(App.Modified);  // the prompt alone clears it
+    // The welcome text, with its line breaks as the boxes hold them, and
+    // with blanks around it.
+    Engine.DesignText = " " + ReplaceAll("\n", "\r\n", Translate(0x0FFE)) + "\r\n";
+    ASSERT_NE(CleanText(Engine.DesignText).find("\r\n"), std::string::npos);
+    App.Modified = true;
+    EXPECT_TRUE(SaveChangesPrompt(w, 0));
     Engine.DesignText = "Something";
     App.Modified = false;
     EXPECT_TRUE(SaveChangesPrompt(w, 0));
+    EXPECT_EQ(questions, 0);
+    // The probe sees a question when there is one.
+    App.Modified = true;
+    EXPECT_TRUE(SaveChangesPrompt(w, 0));
+    EXPECT_EQ(questions, 1);
 }
 
 TEST_F(FileRoad, ThumbnailMenuSetsTheOption) {

@@ -59,6 +59,10 @@ TEST_F(LayoutTest, TheGrowingControlsFollowTheClientArea) {
 
 TEST_F(LayoutTest, TheWindowKeepsItsMinimumSize) {
     MainWindow& w = Shown();
+    // Without the system's own limit the resize handler alone keeps it.
+    SubclassWindow(&w, 0, 0);
+    ASSERT_LT(w.minimumWidth(), 533);
+    ASSERT_LT(w.minimumHeight(), 400);
     w.resize(533, 400);  // 8000 x 6000 twips
     Pump(20);
     EXPECT_EQ(w.size(), QSize(800, 600));  // 12000 x 9000 twips
@@ -81,7 +85,7 @@ TEST_F(LayoutTest, AResizeBurstPostsOneRequest) {
 }
 
 TEST_F(LayoutTest, TheLookFollowsTheTextureOption) {
-    MainWindow& w = Load();
+    MainWindow& w = Shown();
     struct Case { bool texture; QColor back, fore; };
     for (const Case& c : {Case{false, QColor(0, 0, 0), QColor(0xC0, 0xC0, 0xC0)},
                           Case{true, QColor(0x2F, 0x2F, 0x2F), QColor(0xFF, 0xFF, 0xFF)}}) {
@@ -90,6 +94,26 @@ TEST_F(LayoutTest, TheLookFollowsTheTextureOption) {
         for (TextBox* t : w.Tx) {
             EXPECT_EQ(t->palette().color(QPalette::Base), c.back);
             EXPECT_EQ(t->palette().color(QPalette::Text), c.fore);
+            // What the box shows: the background inside, the text in the text
+            // colour, the frame whole along its edges.
+            t->SetText("HHHH");
+            const QImage shot = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(shot.isNull());
+            EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() - 12)), c.back);
+            EXPECT_EQ(QColor(shot.pixel(12, shot.height() / 2)), c.back);
+            EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, 1)), c.fore) << "frame";
+            EXPECT_EQ(QColor(shot.pixel(1, shot.height() / 2)), c.fore) << "frame";
+            // Text pixels (nearer to the text colour than to the background).
+            auto distance = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            };
+            int textPixels = 0;
+            for (int y = 6; y < shot.height() - 6; ++y)
+                for (int x = 6; x < shot.width() - 6; ++x) {
+                    const QColor p(shot.pixel(x, y));
+                    textPixels += distance(p, c.fore) < distance(p, c.back);
+                }
+            EXPECT_GT(textPixels, 20) << t->isVisible();
         }
         EXPECT_EQ(w.Prv->BackColor(), static_cast<uint32_t>(c.back.blue() << 16 | c.back.green() << 8 | c.back.red()));
         for (int i = 0; i < 7; ++i) EXPECT_EQ(w.ColTag(i), "2");

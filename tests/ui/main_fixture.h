@@ -5,12 +5,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QThread>
+#include <chrono>
+#include <functional>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
 #include <memory>
 #include <string>
 
+#include "common/replace_question.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
 #include "platform/event_pump.h"
@@ -35,6 +42,24 @@ inline void AnswerMessageBox(int button) {
         QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
     });
     poll->start(20);
+}
+
+inline void PumpUntil(const std::function<bool()>& done, int maxMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+// Types text as key presses into widget.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 inline void ResetProgramState() {

@@ -10,23 +10,6 @@
 
 namespace {
 
-void PumpUntil(const std::function<bool()>& done, int maxMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-}
-
-void TypeKeys(QWidget* box, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(box, &press);
-        QCoreApplication::sendEvent(box, &release);
-    }
-}
-
 // Colours of the preview's pixels.
 std::set<uint32_t> PreviewColours(const Surface& s) {
     std::set<uint32_t> colours;

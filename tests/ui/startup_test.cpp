@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "engine/project_file.h"
 #include "services/core_helpers.h"
 #include "services/language_table.h"
 #include "ui/main_fixture.h"
@@ -66,13 +67,33 @@ TEST_F(MainWindowTest, TheMarkerFileMakesTheProgramFolderTheDataFolder) {
 }
 
 TEST_F(MainWindowTest, TheDefaultPlacementIsCentredOnTheWorkArea) {
-    Load();
+    MainWindow& w = Load();
     int32_t work[4];
     GetWorkAreaTwips(work);
     EXPECT_EQ(Settings.WindowWidth, Settings.DesignWidth);
     EXPECT_EQ(Settings.WindowHeight, Settings.DesignHeight);
-    EXPECT_NEAR(Settings.WindowLeft, work[0] + (work[2] - work[0] - Settings.DesignWidth) / 2, 1);
-    EXPECT_NEAR(Settings.WindowTop, work[1] + (work[3] - work[1] - Settings.DesignHeight) / 2, 1);
+    int32_t left = 0, top = 0;
+    CentredPlacement(work, Settings.DesignWidth, Settings.DesignHeight, left, top);
+    EXPECT_EQ(Settings.WindowLeft, left);
+    EXPECT_EQ(Settings.WindowTop, top);
+    // The window stands there: its middle is the work area's middle.
+    EXPECT_NEAR((w.x() * 2 + w.width()) * App.TwipsPerPixelX, work[0] + work[2], 2 * App.TwipsPerPixelX);
+    EXPECT_NEAR((w.y() * 2 + w.height()) * App.TwipsPerPixelY, work[1] + work[3], 2 * App.TwipsPerPixelY);
+}
+
+TEST(CentredPlacement, TheWorkAreasOwnEdgesCount) {
+    struct Case { int32_t work[4]; int32_t width, height, left, top; };
+    for (const Case& c : {Case{{0, 0, 12000, 9000}, 11880, 8190, 60, 405},
+                          Case{{1500, 750, 21000, 15750}, 11880, 8190, 5310, 4155},   // a panel left and top
+                          Case{{-19200, 0, 0, 10800}, 12000, 9000, -15600, 900},      // a screen left of the main one
+                          Case{{0, 0, 12001, 9001}, 12000, 9000, 0, 0},               // a half rounds to even
+                          Case{{0, 0, 12003, 9003}, 12000, 9000, 2, 2},
+                          Case{{0, 0, 8000, 6000}, 12000, 9000, -2000, -1500}}) {     // larger than the area
+        int32_t left = 7, top = 7;
+        CentredPlacement(c.work, c.width, c.height, left, top);
+        EXPECT_EQ(left, c.left) << c.work[0];
+        EXPECT_EQ(top, c.top) << c.work[1];
+    }
 }
 
 TEST_F(MainWindowTest, ASecondCopyEndsAtOnce) {
@@ -122,6 +143,25 @@ TEST_F(MainWindowTest, ACommandLineProjectIsOpenedWhateverTheStartUpMode) {
     EXPECT_EQ(Settings.ExportFile, UntitledMarker);
     EXPECT_TRUE(App.MainReady);
     EXPECT_FALSE(App.SettingByCode);
+}
+
+TEST_F(MainWindowTest, ACommandLineProjectInAnotherAlignmentStitchesItsOwnText) {
+    const std::string path = home_ + "/Left.ovn";
+    Engine.DesignText = "Left side";
+    Engine.TextAlignment = 0;
+    Engine.FontName = "Liberation Sans";
+    Engine.LetterHeight = 1.0f;
+    ASSERT_TRUE(SaveProject(path));
+    Engine = EngineState{};
+    options_.CommandLine = path;
+    MainWindow& w = Load();  // the welcome text in the boxes, centred
+    w.Form_Activate();
+    EXPECT_EQ(Settings.ProjectFile, path);
+    EXPECT_EQ(Engine.TextAlignment, 0);
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), "Left side");
+    EXPECT_EQ(Main.CurrentCleanText, "Left side");  // what was stitched
+    EXPECT_TRUE(w.Tx[0]->isVisibleTo(&w));
+    EXPECT_FALSE(w.Tx[1]->isVisibleTo(&w));
 }
 
 TEST_F(MainWindowTest, OtherCommandLinesAreIgnored) {

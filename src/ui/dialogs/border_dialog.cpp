@@ -63,7 +63,7 @@ std::vector<std::string> ReadFields(const std::string& text, size_t maxFields) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
@@ -163,18 +163,18 @@ void BorderDialog::LoadBorderShapes() {
     BorderShapes.ShapeFiles.Redim(0, 0);
     const std::string folder = WithBackslash(App.ShapesFolder);
     const std::string code = Translate(0x0FFF);
-    if (DIR* d = ::opendir(NativePath(folder).c_str())) {
+    if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
-            const std::string name = Utf8ToAnsi(e->d_name);
+            const std::string name = e->d_name;  // a path: the file system's bytes
             if (!IsShapeFileName(name)) continue;
             struct stat st {};
-            if (::stat(NativePath(folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             const int n = ++BorderShapes.ShapeFileCount;
             BorderShapes.ShapeFiles.RedimPreserve(n);
             BorderShapes.ShapeFiles[n].FileName = name;
             std::string content;
             std::string title = ReadWholeFile(folder + name, content) ? ShapeFileTitle(content, code) : "";
-            if (title.empty()) title = "(" + name + ")";
+            if (title.empty()) title = "(" + PathForMessage(name) + ")";
             BorderShapes.ShapeFiles[n].Title = title;
         }
         ::closedir(d);

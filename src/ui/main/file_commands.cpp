@@ -68,6 +68,7 @@ std::string SuggestFileName(int16_t kind) {
     std::string base = ReplaceAll(App.LineBreak, "_", CleanText(Engine.DesignText));
     for (char c : std::string("<>\\/:*?|\""))
         base = ReplaceAll(std::string(1, c), "_", base);
+    base = AnsiToUtf8(base);  // a name made from the text is a path from here on
     const std::string& project = Settings.ProjectFile;
     const std::string& exported = Settings.ExportFile;
     if (kind == 0) {
@@ -90,7 +91,7 @@ std::string PathWithoutExtension(const std::string& path) {
 bool ReadAcadColours() {
     const std::string path = WithBackslash(App.FlossFolder) + "AcadFls1.tbl";
     if (!FileExists(path)) return false;
-    std::ifstream in(NativePath(CoreHelpers.LastTestedFile), std::ios::binary);
+    std::ifstream in(CoreHelpers.LastTestedFile, std::ios::binary);
     unsigned char bytes[255 * 4];
     in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
     if (in.gcount() != static_cast<std::streamsize>(sizeof bytes)) return false;
@@ -171,6 +172,16 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
     return out.SavePicture(PathWithoutExtension(exportFile) + ".bmp");
 }
 
+std::vector<std::string> ExportTargets(int16_t format, const std::string& exportFile, int16_t pictureOption) {
+    std::vector<std::string> files{exportFile};
+    const std::string base = PathWithoutExtension(exportFile);
+    if (format == 1 || format == 2 || format == 3 || format == 5)
+        for (const char* ext : {".edr", ".rgb", ".txt"}) files.push_back(base + ext);
+    if (format == 5) files.push_back(base + ".00o");
+    if (pictureOption != 0) files.push_back(base + ".bmp");
+    return files;
+}
+
 // ---- the commands -----------------------------------------------------------
 
 #include "engine/project_file.h"
@@ -194,8 +205,21 @@ std::string ChosenFile() {
 }
 
 void Notice(int16_t textCode, const std::string& path, MainWindow& window) {
-    Messages.MsgCustomText = Translate(textCode, path);
+    Messages.MsgCustomText = Translate(textCode, PathForMessage(path));
     ShowErrorMessage(99, &window);
+}
+
+// True when no file of files exists but the one the dialog itself asked
+// about, or when the user agrees to replace those that do.
+bool MayReplace(MainWindow& window, const std::vector<std::string>& files, const std::string& askedAbout) {
+    std::string existing;
+    for (const std::string& f : files)
+        if (f != askedAbout && FileExists(f)) existing += (existing.empty() ? "" : App.LfChar) + PathForMessage(f);
+    if (existing.empty()) return true;
+    Messages.MsgCustomText = Translate(0x7218, existing);
+    Messages.MsgResult = -1;  // two buttons
+    ShowInfoMessage(99, &window);
+    return Messages.MsgResult == -1;
 }
 
 // Puts the design text into the text boxes without their change handlers
@@ -224,7 +248,9 @@ bool SaveChangesPrompt(MainWindow& window, int index) {
         if (Messages.MsgResult == -1) {
             App.SettingByCode = true;
             SystemServices.SkipNextSound = true;
-            saved = SaveProjectCommand(window, !RealName(Settings.ProjectFile));
+            // A cancelled Save as leaves the design modified: the command the
+            // question guards stops, for the design the user wants to keep.
+            saved = SaveProjectCommand(window, !RealName(Settings.ProjectFile)) && !App.Modified;
             App.SettingByCode = false;
         }
         SystemServices.SkipNextSound = true;
@@ -234,6 +260,8 @@ bool SaveChangesPrompt(MainWindow& window, int index) {
 }
 
 void OpenProjectCommand(MainWindow& window) {
+    // The dialog opens in the project folder, even on a fresh account.
+    if (!FolderExists(Settings.ProjectFolder)) MakeFolder(WithBackslash(Settings.ProjectFolder));
     int32_t maxFiles = 4;
     OpenFilesDialog(&window, Settings.ProjectFolder, false, BuildFileFilter(0), 1, maxFiles, "", true,
                     Translate(0x010A));
@@ -272,7 +300,9 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
         PlaySoundNo(1, false);
         const std::string chosen = ChosenFile();
         if (chosen.empty()) return true;  // cancelled: nothing changes
-        Settings.ProjectFile = PathWithoutExtension(chosen) + ".ovn";
+        const std::string target = PathWithoutExtension(chosen) + ".ovn";
+        if (!MayReplace(window, {target}, chosen)) return true;  // not replaced: nothing changes
+        Settings.ProjectFile = target;
         Settings.ProjectFolder = FileNamePart(2, chosen);
     }
     CommandScope command;
@@ -302,8 +332,11 @@ void ExportCommand(MainWindow& window, bool ask) {
         const std::vector<int16_t> offered = OfferedExportFormats();
         const int filter = ClampValue(static_cast<int>(SystemServices.DialogFilterIndex), 1,
                                       static_cast<int>(offered.size()));
-        Settings.ExportFormat = offered[static_cast<size_t>(filter - 1)];
-        Settings.ExportFile = PathWithoutExtension(chosen) + "." + LowerText(ExportFormats[Settings.ExportFormat].Code);
+        const int16_t chosenFormat = offered[static_cast<size_t>(filter - 1)];
+        const std::string target = PathWithoutExtension(chosen) + "." + LowerText(ExportFormats[chosenFormat].Code);
+        if (!MayReplace(window, ExportTargets(chosenFormat, target, Settings.EmbedThumbnail), chosen)) return;
+        Settings.ExportFormat = chosenFormat;
+        Settings.ExportFile = target;
         Settings.ExportFolder = FileNamePart(2, chosen);
     }
     const int16_t format = Settings.ExportFormat;

@@ -60,13 +60,17 @@ bool ExportPictureSizes(int16_t option, int32_t patternWidth, int32_t patternHei
 // True when there was nothing to make or the picture was written.
 bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shiftToOrigin);
 
+// Every file an export to exportFile in format writes: the file itself, the
+// companion files of the formats that have them and, with a picture option,
+// the picture.
+std::vector<std::string> ExportTargets(int16_t format, const std::string& exportFile, int16_t pictureOption);
 class MainWindow;
 
 // The save-changes question that guards New, Open, Exit and the update command
 // (index -1 asks alone). Asks only for a modified design with a text of its
 // own; answered with the first button it saves the design first. The command
-// goes on whatever the answer, except when that save failed: false then, so
-// that nothing unsaved is thrown away.
+// goes on whatever the answer, except when that save failed or its Save as
+// dialog was cancelled: false then, so that nothing unsaved is thrown away.
 bool SaveChangesPrompt(MainWindow& window, int index);
 
 // Asks for a project and opens it, keeping the design on screen as

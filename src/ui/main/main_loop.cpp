@@ -116,6 +116,8 @@ void MainWindow::Tx_Change(int index) {
     const int visible = Engine.TextAlignment;
     if (index != visible) return;  // the copies this handler makes into the hidden boxes
     if (visible < 0 || visible > 2) return;
+    // The copies below raise this handler again; the change is this one's.
+    if (Main.TxRewriting) return;
     if (Main.WaitStop) {
         Tx[visible]->SetText(Engine.DesignText);  // the keystroke is undone
         return;
@@ -123,10 +125,12 @@ void MainWindow::Tx_Change(int index) {
     Main.PrevCleanText = CleanText(Engine.DesignText);
     Engine.DesignText = Tx[visible]->Text();
     const int caret = Tx[visible]->SelStart();
+    Main.TxRewriting = true;
     for (TextBox* t : Tx) {
         t->SetText(Engine.DesignText);
         t->SetSelStart(caret);
     }
+    Main.TxRewriting = false;
     const std::string clean = CleanText(Engine.DesignText);
     if (clean == Main.PrevCleanText) return;
     if (clean.empty()) Engine.AddedObjects.Redim(0, 0);  // clearing the text removes the added glyphs too

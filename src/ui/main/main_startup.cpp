@@ -21,6 +21,7 @@
 #include "engine/thread_palette.h"
 #include "export/machine_stitches.h"
 #include "platform/event_pump.h"
+#include "platform/font_list.h"
 #include "platform/internet.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
@@ -60,6 +61,12 @@ int FindFace(const QComboBox* list, const std::string& face) {
     return list->findText(ToQString(face), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
+// Only the box of the design's alignment shows.
+void ShowAlignedTextBox(MainWindow& window) {
+    Engine.TextAlignment = static_cast<int16_t>(ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2));
+    for (int i = 0; i < 3; ++i) window.Tx[i]->setVisible(i == Engine.TextAlignment);
+}
+
 }  // namespace
 
 bool MainWindow::Form_Load(const StartOptions& options) {
@@ -89,7 +96,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
 
     // The folders.
-    App.AppFolder = options.AppFolder.empty() ? FromQString(QCoreApplication::applicationDirPath())
+    App.AppFolder = options.AppFolder.empty() ? PathFromQString(QCoreApplication::applicationDirPath())
                                               : options.AppFolder;
     if (App.AppFolder.size() > 1 && App.AppFolder.back() == '/') App.AppFolder.pop_back();
     const bool portable = FileExists(WithBackslash(App.AppFolder) + "OrvantelleLet.$$$");
@@ -123,8 +130,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Settings.DesignHeight = height() * App.TwipsPerPixelY;
     int32_t work[4];
     GetWorkAreaTwips(work);
-    Settings.WindowLeft = work[0] + static_cast<int32_t>(std::nearbyint((work[2] - work[0] - Settings.DesignWidth) / 2.0));
-    Settings.WindowTop = work[1] + static_cast<int32_t>(std::nearbyint((work[3] - work[1] - Settings.DesignHeight) / 2.0));
+    CentredPlacement(work, Settings.DesignWidth, Settings.DesignHeight, Settings.WindowLeft, Settings.WindowTop);
     Settings.WindowWidth = Settings.DesignWidth;
     Settings.WindowHeight = Settings.DesignHeight;
 
@@ -213,9 +219,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     ReadContentList(true, "O", true, true);
 
     Fnt->clear();
-    QStringList faces = QFontDatabase::families();
-    faces.sort(Qt::CaseInsensitive);
-    Fnt->addItems(faces);
+    Fnt->addItems(LetteringFamilies());
     int pick = Fnt->findText(QStringLiteral("Adorable"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (pick < 0) pick = Fnt->findText(QStringLiteral("Arial"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (pick < 0) pick = ArialStandInIndex(Fnt);
@@ -281,7 +285,9 @@ void MainWindow::Form_Activate() {
             App.SettingByCode = true;
             if (LoadProject(Settings.ProjectFile) == 3) {
                 SelectDesignFont();
-                box->SetText(Engine.DesignText);
+                // Every box: the project may be aligned otherwise than the box
+                // chosen before it was read, and the design is built from the first.
+                for (TextBox* t : Tx) t->SetText(Engine.DesignText);
                 RequestRegenerate(true, 0);
             } else {
                 Settings.ExportFile = Settings.ProjectFile = UntitledMarker;
@@ -294,6 +300,9 @@ void MainWindow::Form_Activate() {
     }
     WaitForEmptyQueue(Tim);
     App.MainReady = true;
+    // Typing goes into the design at once, not into the font list.
+    ShowAlignedTextBox(*this);
+    PointAtControl(Tx[Engine.TextAlignment], -1, -1);
     if (Settings.AutoCheck) {
         Main.SilentUpdateCheck = true;
         m_Hlp_Click(2);
@@ -457,5 +466,8 @@ void MainWindow::NewProject() {
     TextBox* box = Tx[Engine.TextAlignment];
     box->SetText("");
     RequestRegenerate(false, 0);
+    // The centred box shows now, whatever the old alignment was, so that the
+    // focus can go to it.
+    ShowAlignedTextBox(*this);
     PointAtControl(box, -1, -1);
 }

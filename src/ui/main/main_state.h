@@ -13,6 +13,7 @@ struct MainState {
     bool BusyRefreshDone = false;   // the state refresh has been done for a running slow redraw
     std::string CurrentCleanText;   // cleaned text of the first text box at the last regenerate
     std::string PrevCleanText;      // cleaned design text before the latest change
+    bool TxRewriting = false;       // Tx_Change is copying the text into the boxes
     int16_t NextWordPos = 0;
     int16_t NextItemIndex = 0;
     bool ToolButtonStates[5] = {};  // image k shows the disabled look

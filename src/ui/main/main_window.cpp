@@ -127,7 +127,7 @@ void MainWindow::BuildControls() {
     PlaceTw(imSize, 45, 975, 3600, 375);
     for (int k = 0; k < 3; ++k) resIcons[k] = DrawToolSheet(k);
     imSizePicture = QImage(resIcons[1].size(), QImage::Format_RGB32);
-    imSizePicture.fill(Qt::white);
+    imSizePicture.fill(FromBgr(ThemeBackColour()));
     for (int k = 0; k < 5; ++k) {
         Btn[2 * k] = NewButton(imSize, "-", "+", 720 * k, 0, 210, 375);
         Btn[2 * k + 1] = NewButton(imSize, "+", "+", 720 * k + 510, 0, 210, 375);
@@ -536,8 +536,9 @@ void MainWindow::ApplyLook(int mode) {
     setWindowTitle(UntitledMarker);
     ApplyFormLook(this);
     colours();
-    // the toolbar picture: the mask by AND, then the enabled images by OR
-    imSizePicture.fill(Qt::white);
+    // the toolbar picture: the mask by AND, then the enabled images by OR, over
+    // the panel's own colour so the icons stand on no patches
+    imSizePicture.fill(FromBgr(ThemeBackColour()));
     BlitSheet(imSizePicture, resIcons[0], 0, resIcons[0].width(), resIcons[0].height(), true);
     BlitSheet(imSizePicture, resIcons[1], 0, resIcons[1].width(), resIcons[1].height(), false);
     imSize->setPixmap(QPixmap::fromImage(imSizePicture));

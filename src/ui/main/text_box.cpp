@@ -1,5 +1,9 @@
 #include "ui/main/text_box.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
@@ -7,9 +11,21 @@
 #include "platform/qt_text.h"
 #include "services/core_helpers.h"
 
+namespace {
+// The viewport keeps clear of the frame where the corners round it off.
+constexpr int FrameMargin = 4;
+// The corners' radius, as the window rounds them.
+constexpr double FrameRadius = 10;
+}  // namespace
+
 TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
+    setTabChangesFocus(true);
+    // The frame is our own, drawn inside the rounded corners; the style's
+    // square one would be cut into four lines by them.
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(FrameMargin, FrameMargin, FrameMargin, FrameMargin);
     Qt::Alignment a = Qt::AlignLeft;
     if (alignment == 1) a = Qt::AlignHCenter;
     if (alignment == 2) a = Qt::AlignRight;
@@ -37,9 +53,61 @@ void TextBox::SetSelStart(int position) {
     setTextCursor(c);
 }
 
+bool TextBox::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Text), 1));
+        p.setBrush(Qt::NoBrush);
+        const double inset = 1.5;
+        p.drawRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), FrameRadius - inset,
+                          FrameRadius - inset);
+    }
+    return handled;
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (!event->text().isEmpty() && !FitsCodePage(event->text())) {
+        event->accept();  // refused: the design text cannot hold it
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty() && !FitsCodePage(event->commitString())) {
+        QInputMethodEvent kept(event->preeditString(), event->attributes());
+        kept.setCommitString(CodePageCharacters(event->commitString()), event->replacementStart(),
+                             event->replacementLength());
+        QTextEdit::inputMethodEvent(&kept);
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText()) {
+        insertPlainText(CodePageCharacters(source->text()));
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
 void TextBox::OnTextChanged() {
     const QString now = toPlainText();
     if (now == shown_) return;       // formatting or a rewrite to the same text
+    if (!FitsCodePage(now)) {
+        // Whatever way it came in, a character the design cannot hold goes
+        // again, the caret where it was.
+        const int caret = textCursor().position() - static_cast<int>(now.size() - shown_.size());
+        const QSignalBlocker quiet(this);
+        setPlainText(shown_);
+        QTextCursor c = textCursor();
+        c.setPosition(std::clamp(caret, 0, static_cast<int>(shown_.size())));
+        setTextCursor(c);
+        return;
+    }
     shown_ = now;
     emit Change();
 }

@@ -2,6 +2,9 @@
 // The text box of the design text: the engine's text holds CR LF line breaks
 // (Windows-1252), the widget shows LF. Its change signal comes only when the
 // text really changed, and selection positions count CR LF as two characters.
+// A character Windows-1252 cannot hold is refused: it never appears in the box.
+// Tab moves the focus, as in a dialog. Its frame is drawn whole inside the
+// rounded corners the window gives it, in the text colour.
 #include <QTextEdit>
 #include <string>
 
@@ -18,6 +21,12 @@ public:
 
 signals:
     void Change();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void OnTextChanged();

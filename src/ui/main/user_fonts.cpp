@@ -57,7 +57,7 @@ bool WriteUserList(const std::vector<std::string>& lines) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
-    return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 bool HasFace(const std::string& file, const std::string& face) {
@@ -157,7 +157,7 @@ RemoveFontOutcome RemoveUserFontNamed(const std::string& face) {
         const std::string path = WithBackslash(App.UserFontsFolder) + file;
         PrivateFont(2, path);
         ForgetFontFile(path);
-        std::remove(NativePath(path).c_str());
+        std::remove(path.c_str());
     }
     WriteUserList(kept);
     Settings.AddObjFont.clear();
@@ -165,6 +165,8 @@ RemoveFontOutcome RemoveUserFontNamed(const std::string& face) {
 }
 
 void AddUserFont(MainWindow& window) {
+    // The dialog opens in the font folder, even on a fresh account.
+    if (!FolderExists(Settings.FontFolder)) MakeFolder(WithBackslash(Settings.FontFolder));
     int32_t maxFiles = 0;
     OpenFilesDialog(&window, Settings.FontFolder, false, BuildFileFilter(2), 1, maxFiles, "", true,
                     Translate(0x6004));
