@@ -307,7 +307,11 @@ void FitZoom(const FontSurface& surface, float margin) {
         zoom = any ? MinOf(zoom, zy) : zy;
         any = true;
     }
-    if (any && zoom > 0) Engine.ZoomFactor = static_cast<float>(zoom);
+    if (!(any && zoom > 0)) return;
+    const float fitted = static_cast<float>(zoom);
+    // The rulers measure at the zoom they were drawn for: a new fit rebuilds them.
+    if (fitted != Engine.ZoomFactor) Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
+    Engine.ZoomFactor = fitted;
 }
 
 int16_t ColourModeSlotCount(int mode) {

@@ -87,12 +87,7 @@ void MainWindow::ServeSlot(const Request& slot) {
                 ++GenerationCount;
             }
             Rpt->setText(ToQString(report));
-            if ((Settings.MagGlassFlags & 3) != 0) {
-                const int f = (Settings.MagGlassFlags & 8) ? 4 : 2;
-                Glass->SetSize(f * Prv->Width(), f * Prv->Height());
-                DrawStitches(*Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
-                ++MagnifierRenders;
-            }
+            if ((Settings.MagGlassFlags & 3) != 0) RenderMagnifier();
             Prv->SetEnabled(true);
             if (markX != NoMark && (Settings.RulersMode == 1 || Settings.RulersMode == 2))
                 Prv_MouseMove(0, 0, markX, markY);
@@ -233,30 +228,4 @@ void MainWindow::Fnt_Click() {
     PlaySoundNo(1, false);
     App.Modified = true;
     RequestRegenerate(true, 0);
-}
-
-void MainWindow::Prv_MouseMove(int, int, float, float) {
-    if (!App.MainReady || Main.WaitOn || Main.WaitStop || App.NeedleSimRunning) {
-        Prv->SetToolTipText("");
-        return;
-    }
-    // The notes of a generation open a modal box, which never happens inside a
-    // tick: they wait there for the next real move of the mouse.
-    if (!Engine.GeneratorNotes.empty() && Pump.TickDepth == 0) {
-        Messages.MsgCustomText = Engine.GeneratorNotes;
-        Engine.GeneratorNotes.clear();
-        ShowErrorMessage(99, this);
-    }
-    // HOOK(pointer feedback): hit test, tooltip, magnifier and ruler marks.
-}
-
-void MainWindow::TenthTickWork() {
-    // HOOK(state refresh): pointer-leave check, focus follows the mouse, font
-    // sample and the menu and control states come with the settings menus.
-    for (int i = 0; i < 3; ++i) {
-        Tx[i]->setVisible(i == Engine.TextAlignment);
-        Tx[i]->setEnabled(i == Engine.TextAlignment && !App.NeedleSimRunning);
-    }
-    RefreshToolButtons();
-    RefreshEffectMenu();
 }

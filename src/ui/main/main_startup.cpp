@@ -36,7 +36,10 @@
 #include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_window.h"
+#include "ui/main/menu_state.h"
 #include "ui/main/object_dialogs.h"
+#include "ui/main/pointer_feedback.h"
+#include "ui/main/settings_menus.h"
 #include "ui/main/text_box.h"
 
 namespace {
@@ -44,8 +47,6 @@ namespace {
 std::unique_ptr<SingleInstance> RunningCopy;
 
 
-// HOOK(pointer feedback): shows the mouse cursor again.
-void ShowMouseCursor(bool) {}
 
 std::string WelcomeText() { return ReplaceAll(App.LfChar, App.LineBreak, Translate(0x0FFE)); }
 
@@ -64,14 +65,6 @@ int FindFace(const QComboBox* list, const std::string& face) {
 void ShowAlignedTextBox(MainWindow& window) {
     Engine.TextAlignment = static_cast<int16_t>(ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2));
     for (int i = 0; i < 3; ++i) window.Tx[i]->setVisible(i == Engine.TextAlignment);
-}
-
-// Waits until the timer has served every request.
-void WaitForEmptyQueue(const QTimer* timer) {
-    while (Engine.RequestCount != 0 && timer->isActive() && !App.Exiting && Pump.TickDepth == 0) {
-        PumpMessages();
-        QThread::msleep(1);
-    }
 }
 
 }  // namespace
@@ -184,10 +177,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     FillLanguageList(XferList, "");
     Main.LanguageCount = static_cast<int16_t>(XferList.ListCount());
     for (int i = 0; i < XferList.ListCount(); ++i) {
-        if (!m_Lang.count(i)) {
-            m_Lang[i] = m_LangMenu->addAction(QString());
-            m_Lang[i]->setEnabled(false);  // the language change comes with the settings menus
-        }
+        if (!m_Lang.count(i)) m_Lang[i] = m_LangMenu->addAction(QString());
+        MarkBuilt(m_Lang[i]);
         const QString name = ToQString(XferList.List(i));
         m_Lang[i]->setText(name);
         m_Lang[i]->setCheckable(true);
@@ -346,6 +337,10 @@ void MainWindow::m_Fil_Click(int index) {
         Main.CloseDeferred = true;  // carried out when the running command ends
         return;
     }
+    // A shortcut reaches its command whatever the menu shows: a command that has
+    // nothing to act on (an empty design, an unchanged project) is refused.
+    const std::optional<bool> allowed = CurrentMenuState().Value("m_Fil", index, StateProperty::Enabled);
+    if (allowed && !*allowed) return;
     switch (index) {
         case -1:
             SaveChangesPrompt(*this, -1);

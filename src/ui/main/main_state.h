@@ -8,6 +8,7 @@ struct MainState {
     // the timer loop
     int16_t TickPhase = 0;          // tick counter modulo 10; 0 runs the every-tenth-tick work
     int16_t HintCountdown = 0;      // idle-hint clock of the preview
+    bool CursorHidden = false;      // ShowMouseCursor has hidden the mouse cursor
     int16_t WaitSteps = 0;          // frames left in the wait animation
     bool BusyRefreshDone = false;   // the state refresh has been done for a running slow redraw
     std::string CurrentCleanText;   // cleaned text of the first text box at the last regenerate

@@ -81,6 +81,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     BuildControls();
     BuildMenus();
+    InstallPointerFeedback();
+    ConnectSettingsMenus();
     ConnectEditCommands();
     ConnectEffectMenu();
     MainForm = this;
@@ -242,9 +244,7 @@ void MainWindow::BuildControls() {
     connect(Fnt, &QComboBox::currentIndexChanged, this, [this](int) { Fnt_Click(); });
     connect(Prv->View(), &SurfaceView::MouseMove, this,
             [this](int button, int shift, float x, float y) { Prv_MouseMove(button, shift, x, y); });
-    connect(Spd, &QScrollBar::valueChanged, this, [](int v) {
-        if (!App.SettingByCode) Settings.SimDelay = static_cast<int16_t>(v);
-    });
+    connect(Spd, &QScrollBar::valueChanged, this, [this](int) { Spd_Change(); });
 }
 
 void MainWindow::BuildMenus() {
@@ -542,6 +542,8 @@ void MainWindow::ApplyLook(int mode) {
     BlitSheet(imSizePicture, resIcons[0], 0, resIcons[0].width(), resIcons[0].height(), true);
     BlitSheet(imSizePicture, resIcons[1], 0, resIcons[1].width(), resIcons[1].height(), false);
     imSize->setPixmap(QPixmap::fromImage(imSizePicture));
+    // every image now shows the enabled look: the next refresh redraws the disabled ones
+    for (bool& disabledLook : Main.ToolButtonStates) disabledLook = false;
     textBoxes();
     Mvc->setToolTip(ToQString(Translate(0x2002, "", "", "", "", false, true)));
     for (int i = 8; i <= 19; ++i) Mv[i]->setToolTip(ToQString(Translate(0x2003 + i - 8, "", "", "", "", false, true)));

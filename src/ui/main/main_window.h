@@ -60,6 +60,30 @@ public:
     void Prv_MouseMove(int button, int shift, float x, float y);
     void TenthTickWork();
 
+    // ---- pointer feedback ----
+    void LeavePreview();
+    void imSize_MouseMove(int button, int shift, float x, float y);
+
+    // ---- settings menus and the menu-state mirror ----
+    void m_Shw_Click(int index);
+    void m_ShwSP_Click(int index);
+    void m_3D_Click(int index);
+    void m_Glass_Click(int index);
+    void m_Rulers_Click(int index);
+    void m_Units_Click(int index);
+    void m_Zoom_Click(int index);
+    void m_AuScl_Click(int index);
+    void m_Opt_Click(int index);
+    void m_Lang_Click(int index);
+    void m_StrUp_Click(int index);
+    void Spd_Change();
+    // Draws the design into the magnifier picture at 2 or 4 times.
+    void RenderMagnifier();
+    // Sets the widgets from the menu-state table.
+    void ApplyMenuState(const struct MenuState& state);
+    // The table for the design and settings as they are now.
+    struct MenuState CurrentMenuState() const;
+
     // ---- selection and editing (edit_commands.cpp) ----
     void m_Sel_Click(int index);
     void m_Prp_Click(int index);
@@ -155,6 +179,12 @@ private:
     std::unique_ptr<NeedleShape> needle_;
     void BuildControls();
     void BuildMenus();
+    void InstallPointerFeedback();
+    void ConnectSettingsMenus();
+    void PaintSwatch(int i, bool available);
+    void PointerLeaveCheck();
+    void FocusFollowsMouse();
+    void ShowFontSample();
     void ConnectEditCommands();
     bool RefuseEditInput();  // true: a request waits, the press is refused and signalled
     void ServeSlot(const struct Request& slot);
