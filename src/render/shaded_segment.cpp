@@ -24,6 +24,16 @@ int32_t PixelOf(double twips, int twipsPerPixel) {
 
 int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+bool BandMissesPicture(const ShadedBand& band, const Surface& target) {
+    if (band.Points.empty()) return true;
+    int32_t minX = band.Points[0].X, maxX = minX, minY = band.Points[0].Y, maxY = minY;
+    for (const PixelPoint& p : band.Points) {
+        minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
+        minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+    }
+    return maxX < 0 || maxY < 0 || minX >= target.PixelWidth() || minY >= target.PixelHeight();
+}
+
 }  // namespace
 
 GradColour ColorToTriVertex(uint32_t colour) {
@@ -134,22 +144,15 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
     if (entry >= 1 && entry <= table.GradColours.Upper()) {
         const GradColourPair pair = table.GradColours[entry];
         const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
-        // A band wholly outside the picture would fill no pixel: skip its triangles.
-        bool outside = true;
-        if (!band.Points.empty()) {
-            int32_t minX = band.Points[0].X, maxX = minX, minY = band.Points[0].Y, maxY = minY;
-            for (const PixelPoint& p : band.Points) {
-                minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
-                minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+        // A band wholly outside the picture would fill no pixel.
+        if (!BandMissesPicture(band, target)) {
+            for (const ShadedTriangle& t : band.Triangles) {
+                // The first vertex takes colourB, the other two colourA.
+                const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;
+                const GradColour& otherColour = t.FirstInFirstColour ? pair.Second : pair.First;
+                GradientTriangle(target, band.Points.data(), t.First, t.Second, t.Third, otherColour, firstColour,
+                                 table);
             }
-            outside = maxX < 0 || maxY < 0 || minX >= target.PixelWidth() || minY >= target.PixelHeight();
-        }
-        for (const ShadedTriangle& t : band.Triangles) {
-            if (outside) break;
-            // The first vertex takes colourB, the other two colourA.
-            const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;
-            const GradColour& otherColour = t.FirstInFirstColour ? pair.Second : pair.First;
-            GradientTriangle(target, band.Points.data(), t.First, t.Second, t.Third, otherColour, firstColour, table);
         }
     }
     target.CurrentX = x2;

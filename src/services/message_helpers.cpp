@@ -33,8 +33,7 @@ void ProgressTick(int16_t stage, const std::string& text) {
 }
 
 void RecordProgressTick(int16_t stage, const std::string& text) {
-    static unsigned records = 0;
-    if (++records % 128 == 0) ProgressTick(stage, text);
+    if (++Messages.ProgressRecords % 128 == 0) ProgressTick(stage, text);
 }
 
 void ShowExportProgress(int16_t stage, const std::string& text) { PumpMessages(); }

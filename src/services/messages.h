@@ -20,6 +20,7 @@ struct MessageState {
     int16_t MsgResult = 0;
     std::string MsgCustomText;  // shown by code 99
     double ProgressTimer = 0;   // seconds on the monotonic clock of the last progress refresh
+    uint32_t ProgressRecords = 0;  // records ticked by RecordProgressTick
 };
 extern MessageState Messages;
 
