@@ -1,6 +1,10 @@
 // The DST, EXP, KSM, 10o, PCS, JEF and DXF writers and the pattern file writer on a
 // long machine stitch list: stitches with a jump every 250 records (400 in
 // 100,000), some long enough to be split, 21 colours.
+//
+// Every save syncs the file and its folder, so the wall time depends on the
+// disk: ORV_BENCH_DIR picks the folder the files are written in (default
+// /tmp), e.g. /dev/shm to see the writers without the disk's sync.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,8 +46,13 @@ void BuildList(int records) {
 void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
     const int records = static_cast<int>(state.range(0));
     BuildList(records);
-    char tmpl[] = "/tmp/orv-bench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const char* base = std::getenv("ORV_BENCH_DIR");
+    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orv-bench-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) {
+        state.SkipWithError("no folder for the benchmark's files");
+        return;
+    }
+    const std::string dir = tmpl;
     App.FlossFolder = dir;
     // Progress as the program reports it, after every record.
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };

@@ -80,20 +80,6 @@ bool AddMachineStitch(double x, double y) {
     return true;
 }
 
-void RecordMove(int32_t i, int32_t& dx, int32_t& dy) {
-    if (i <= 1) {
-        dx = 0;
-        dy = 0;
-        return;
-    }
-    const MachineStitch& cur = Export.MachineStitches[i];
-    const MachineStitch& prev = Export.MachineStitches[i - 1];
-    // Halved differences of the stored positions, truncated toward zero, so the
-    // odd steps of a lock block never add up.
-    dx = (cur.X - prev.X) / 2;
-    dy = (cur.Y - prev.Y) / 2;
-}
-
 void SplitLongMove(int32_t dx, int32_t dy) {
     ExportState& e = Export;
     const double maxMove = e.MaxMove;
@@ -126,8 +112,18 @@ void SplitLongMove(int32_t dx, int32_t dy) {
 }
 
 void TakeMovePieces(int32_t dx, int32_t dy) {
-    Export.MoveStepCount = 0;
-    SplitLongMove(dx, dy);  // a move that fits comes back as its only piece
+    ExportState& e = Export;
+    // Nearly every move fits: it is its only piece, stored as SplitLongMove
+    // would store it, without growing the pieces again.
+    const double maxMove = e.MaxMove;
+    if (IsBetween(dx, -maxMove, maxMove) && IsBetween(dy, -maxMove, maxMove)) {
+        e.MoveStepCount = 1;
+        if (e.MoveSteps.Upper() != 1) e.MoveSteps.RedimPreserve(1);
+        e.MoveSteps[1] = MoveStep{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+        return;
+    }
+    e.MoveStepCount = 0;
+    SplitLongMove(dx, dy);
 }
 
 const ThreadColourRecord& ExportedColour(int i) { return Export.ColourTable[Export.ColourMap[i]]; }
@@ -153,16 +149,6 @@ int NearestPaletteColour(int32_t colour, const BoundedArray<int32_t>& palette, i
         }
     }
     return best;
-}
-
-void TrackStitchExtents(int32_t dx, int32_t dy) {
-    ExportState& e = Export;
-    e.PosX += dx;
-    if (e.PosX < e.MinX) e.MinX = e.PosX;
-    if (e.PosX > e.MaxX) e.MaxX = e.PosX;
-    e.PosY += dy;
-    if (e.PosY < e.MinY) e.MinY = e.PosY;
-    if (e.PosY > e.MaxY) e.MaxY = e.PosY;
 }
 
 void ResetStitchExtents() {

@@ -92,8 +92,19 @@ extern ExportState Export;
 [[nodiscard]] bool AddMachineStitch(double x, double y);
 
 // The move of record i in 0.1 mm: halved differences of the stored positions,
-// truncated toward zero; (0, 0) for record 1.
-void RecordMove(int32_t i, int32_t& dx, int32_t& dy);
+// truncated toward zero, so the odd steps of a lock block never add up;
+// (0, 0) for record 1. Inline: every writer takes it once per record.
+inline void RecordMove(int32_t i, int32_t& dx, int32_t& dy) {
+    if (i <= 1) {
+        dx = 0;
+        dy = 0;
+        return;
+    }
+    const MachineStitch& cur = Export.MachineStitches[i];
+    const MachineStitch& prev = Export.MachineStitches[i - 1];
+    dx = (cur.X - prev.X) / 2;
+    dy = (cur.Y - prev.Y) / 2;
+}
 
 // Appends the pieces of a move longer than MaxMove to MoveSteps, in travel
 // order; the caller sets MoveStepCount to 0 first.
@@ -118,7 +129,15 @@ const ThreadColourRecord& ExportedColour(int i);
 int NearestPaletteColour(int32_t colour, const BoundedArray<int32_t>& palette, int first, int last);
 
 // Advances PosX, PosY by the move and widens MinX, MaxX, MinY, MaxY.
-void TrackStitchExtents(int32_t dx, int32_t dy);
+inline void TrackStitchExtents(int32_t dx, int32_t dy) {
+    ExportState& e = Export;
+    e.PosX += dx;
+    if (e.PosX < e.MinX) e.MinX = e.PosX;
+    if (e.PosX > e.MaxX) e.MaxX = e.PosX;
+    e.PosY += dy;
+    if (e.PosY < e.MinY) e.MinY = e.PosY;
+    if (e.PosY > e.MaxY) e.MaxY = e.PosY;
+}
 
 // Starts the extents of a writer's loop: minima 16777216, the rest 0.
 void ResetStitchExtents();

@@ -112,57 +112,52 @@ void InputFile::Skip(int64_t n) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Open(const std::string& path, Mode) {
-    if (file_.IsOpen()) throw FileWriteError("an output file is open already");
-    path_ = path;
-    if (!file_.Open(path)) throw FileWriteError("cannot open the file for writing");
-}
-
 namespace {
 constexpr size_t OutputBlock = 64 * 1024;
 }  // namespace
 
+void OutputFile::Open(const std::string& path, Mode) {
+    if (file_.IsOpen()) throw FileWriteError("an output file is open already");
+    path_ = path;
+    if (!file_.Open(path)) throw FileWriteError("cannot open the file for writing");
+    if (!block_) block_ = std::make_unique<char[]>(OutputBlock);
+    next_ = block_.get();
+    blockEnd_ = next_ + OutputBlock;
+}
+
 void OutputFile::Close() {
     if (!file_.IsOpen()) return;
     Flush();
+    next_ = blockEnd_ = nullptr;
     if (!file_.Commit()) throw FileWriteError("cannot complete the file");
 }
 
 void OutputFile::Abandon() {
-    buffer_.clear();
+    next_ = blockEnd_ = nullptr;
     file_.Discard();
 }
 
 void OutputFile::Flush() {
-    if (buffer_.empty()) return;
-    const size_t n = buffer_.size();
-    const bool written = std::fwrite(buffer_.data(), 1, n, file_.Stream()) == n;
-    buffer_.clear();  // what could not be written is not offered again
+    const size_t n = Buffered();
+    if (n == 0) return;
+    const bool written = std::fwrite(block_.get(), 1, n, file_.Stream()) == n;
+    next_ = block_.get();  // what could not be written is not offered again
     if (!written) throw FileWriteError("cannot write the file");
 }
 
-void OutputFile::Write(const void* data, size_t n) {
+void OutputFile::WriteSlow(const void* data, size_t n) {
     if (!file_.IsOpen()) throw FileWriteError("no output file is open");
-    if (buffer_.capacity() < OutputBlock) buffer_.reserve(OutputBlock);
-    buffer_.append(static_cast<const char*>(data), n);
-    if (buffer_.size() >= OutputBlock) Flush();
-}
-
-void OutputFile::WriteBytes(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
-
-void OutputFile::WriteByte(uint8_t value) { Write(&value, 1); }
-
-void OutputFile::WriteInt16(int16_t value) {
-    const auto u = static_cast<uint16_t>(value);
-    const unsigned char b[2] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>(u >> 8)};
-    Write(b, 2);
-}
-
-void OutputFile::WriteInt32(int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    const unsigned char b[4] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>((u >> 8) & 0xFF),
-                                static_cast<unsigned char>((u >> 16) & 0xFF), static_cast<unsigned char>(u >> 24)};
-    Write(b, 4);
+    const char* p = static_cast<const char*>(data);
+    for (;;) {
+        const size_t room = static_cast<size_t>(blockEnd_ - next_);
+        const size_t part = n < room ? n : room;
+        std::memcpy(next_, p, part);
+        next_ += part;
+        p += part;
+        n -= part;
+        if (next_ == blockEnd_) Flush();
+        if (n == 0) return;
+    }
 }
 
 void OutputFile::WriteSingle(float value) {
@@ -183,7 +178,7 @@ int64_t OutputFile::Position() const {
     if (!file_.IsOpen()) throw FileWriteError("no output file is open");
     const off_t p = ::ftello(file_.Stream());
     if (p < 0) throw FileWriteError("cannot tell the file position");
-    return static_cast<int64_t>(p) + static_cast<int64_t>(buffer_.size());
+    return static_cast<int64_t>(p) + static_cast<int64_t>(Buffered());
 }
 
 void OutputFile::Seek(int64_t pos) {

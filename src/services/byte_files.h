@@ -16,7 +16,9 @@
 // Numbers are little-endian; texts are Windows-1252 bytes, one per character.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -97,25 +99,55 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
     const std::string& Path() const { return path_; }
 
-    void WriteBytes(const std::string& bytes);
-    void WriteByte(uint8_t value);
+    void WriteBytes(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+    void WriteByte(uint8_t value) { Write(&value, 1); }
     void WriteInt16(int16_t value);
     void WriteInt32(int32_t value);
     void WriteSingle(float value);
     void WriteDouble(double value);
+    // n bytes as they stand (the text writers put whole lines at a time).
+    void Write(const void* data, size_t n) {
+        // Writers put a field at a time: a field that fits in the block is
+        // one copy. Without an open file the block is empty, so the check
+        // below sends every write to WriteSlow, which refuses it.
+        if (n < static_cast<size_t>(blockEnd_ - next_)) {
+            std::memcpy(next_, data, n);
+            next_ += n;
+            return;
+        }
+        WriteSlow(data, n);
+    }
 
     // For writers that patch a header after the body.
     int64_t Position() const;
     void Seek(int64_t pos);
 
 private:
-    void Write(const void* data, size_t n);
+    void WriteSlow(const void* data, size_t n);
     void Flush();
+    size_t Buffered() const { return static_cast<size_t>(next_ - block_.get()); }
     SafeSaveFile file_;
     std::string path_;  // the target
-    // Writers put a field at a time; they reach the file in blocks.
-    std::string buffer_;
+    // The fields reach the file in blocks: block_ holds the bytes not yet
+    // written, up to next_; blockEnd_ is its end (all three null while no
+    // file is open).
+    std::unique_ptr<char[]> block_;
+    char* next_ = nullptr;
+    char* blockEnd_ = nullptr;
 };
+
+inline void OutputFile::WriteInt16(int16_t value) {
+    const auto u = static_cast<uint16_t>(value);
+    const unsigned char b[2] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>(u >> 8)};
+    Write(b, 2);
+}
+
+inline void OutputFile::WriteInt32(int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    const unsigned char b[4] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>((u >> 8) & 0xFF),
+                                static_cast<unsigned char>((u >> 16) & 0xFF), static_cast<unsigned char>(u >> 24)};
+    Write(b, 4);
+}
 
 // The one open output file of the binary field writers.
 extern OutputFile OutFile;

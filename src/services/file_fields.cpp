@@ -84,19 +84,6 @@ void SkipField(int code, InputFile& file, bool bigEndian) {
     for (int i = 0; i < fields; ++i) file.Skip(ReadFieldLength(single, file, bigEndian));
 }
 
-void PutRepeatedByte(int count, int value) {
-    if (count < 1) return;
-    OutFile.WriteBytes(std::string(static_cast<size_t>(count), static_cast<char>(value & 0xFF)));
-}
-
-void PutRepeatedInteger(int count, int16_t value) {
-    for (int i = 0; i < count; ++i) OutFile.WriteInt16(value);
-}
-
-void PutRepeatedLong(int count, int32_t value) {
-    for (int i = 0; i < count; ++i) OutFile.WriteInt32(value);
-}
-
 void PutFieldString(const std::string& text, int sizeCode) {
     const size_t len = text.size();
     switch (sizeCode) {

@@ -35,12 +35,20 @@ std::string ReadFieldString(int code, InputFile& file, bool bigEndian);
 // Moves past one field (or the fields a repeat code names) without reading the text.
 void SkipField(int code, InputFile& file, bool bigEndian);
 
+// The writers put most fields one at a time, a few per record of a long
+// list: these stay inline.
 // count bytes of value modulo 256 (nothing for count < 1).
-void PutRepeatedByte(int count, int value);
+inline void PutRepeatedByte(int count, int value) {
+    for (int i = 0; i < count; ++i) OutFile.WriteByte(static_cast<uint8_t>(value & 0xFF));
+}
 // count 16-bit values; nothing for count < 1.
-void PutRepeatedInteger(int count, int16_t value);
+inline void PutRepeatedInteger(int count, int16_t value) {
+    for (int i = 0; i < count; ++i) OutFile.WriteInt16(value);
+}
 // count 32-bit values; nothing for count < 1.
-void PutRepeatedLong(int count, int32_t value);
+inline void PutRepeatedLong(int count, int32_t value) {
+    for (int i = 0; i < count; ++i) OutFile.WriteInt32(value);
+}
 // The prefix of sizeCode (1: 1-byte length, 2: 16-bit length, 3: 32-bit length,
 // any other: none), then the text's bytes. A text too long for its prefix
 // (over 255 for code 1, over 32767 for code 2) is refused with a
