@@ -21,33 +21,45 @@ namespace {
 constexpr float DrawingScale = 0.05f;  // 0.05 mm per list unit: the drawing is in millimetres
 constexpr float TextHeight = 2;
 
-// The drawing's lines are gathered here and written in blocks: a drawing has
-// a dozen lines per stitch.
-std::string Text;
+// A group: the code with one leading blank, then the value line. A drawing
+// has a dozen lines per stitch: they are put together in the output block.
+constexpr size_t CodeLineSize = 16;  // blank, code, CR LF
 
-void FlushText() {
-    PutFieldString(Text, 0);
-    Text.clear();
+char* PutCodeLine(char* at, int code) {
+    *at++ = ' ';
+    at = std::to_chars(at, at + 12, code).ptr;
+    *at++ = '\r';
+    *at++ = '\n';
+    return at;
 }
 
-void PutLine(std::string_view text) {
-    Text.append(text);
-    Text.append("\r\n");
-    if (Text.size() >= 32 * 1024) FlushText();
-}
-
-// A group: the code with one leading blank, then the value line.
 void Group(int code, std::string_view value) {
-    char line[16] = {' '};
-    const char* end = std::to_chars(line + 1, line + sizeof line, code).ptr;
-    PutLine(std::string_view(line, static_cast<size_t>(end - line)));
-    PutLine(value);
+    if (value.size() + CodeLineSize + 2 >= OutputFile::OutputBlockSize) {
+        char line[CodeLineSize];
+        OutFile.Write(line, static_cast<size_t>(PutCodeLine(line, code) - line));
+        OutFile.Write(value.data(), value.size());
+        OutFile.Write("\r\n", 2);
+        return;
+    }
+    char* at = PutCodeLine(OutFile.Room(value.size() + CodeLineSize + 2), code);
+    at = std::copy(value.begin(), value.end(), at);
+    *at++ = '\r';
+    *at++ = '\n';
+    OutFile.Advance(at);
 }
-
 
 // A number of a coordinate, size or count group: reduced to a single, six
-// decimals at most, "." as separator whatever the locale.
-void Group(int code, double value) { Group(code, FormatDecimals(static_cast<float>(value), 6)); }
+// decimals at most, "." as separator whatever the locale. Gives the value
+// text where it stands in the file's block: valid until the next write.
+std::string_view Group(int code, double value) {
+    char* at = PutCodeLine(OutFile.Room(CodeLineSize + FormatDecimalsSize + 2), code);
+    const std::string_view text(at, static_cast<size_t>(FormatDecimalsTo(at, static_cast<float>(value), 6)));
+    at += text.size();
+    *at++ = '\r';
+    *at++ = '\n';
+    OutFile.Advance(at);
+    return text;
+}
 
 // A number of any other group (angles and flags, all 0 here): blank, number, blank.
 void GroupPlain(int code, int value) { Group(code, " " + std::to_string(value) + " "); }
@@ -71,7 +83,6 @@ bool WriteDxfFile() {
         auto drawingX = [&](int32_t x) { return static_cast<float>((x - e.PatternWidth + ow) * s); };
         auto drawingY = [&](int32_t y) { return static_cast<float>((e.PatternHeight - y + oh) * s); };
         const int n = e.CurrentColour;
-        Text.clear();  // nothing of a failed earlier drawing
         // Layer names per colour, made once each.
         std::vector<std::string> layerNames(256);
         std::vector<bool> named(256, false);
@@ -180,6 +191,13 @@ bool WriteDxfFile() {
         Group(2, "ENTITIES");
         int32_t lowestX = 65536;
         int32_t lowestY = 0;  // the largest list y: the design's lowest point
+        // The texts of the last line's end point: a run of stitches starts
+        // each line where the previous one ended, so most points are
+        // formatted once, not twice.
+        int32_t endX = 0, endY = 0;
+        bool endKnown = false;
+        char endXText[FormatDecimalsSize], endYText[FormatDecimalsSize];
+        size_t endXSize = 0, endYSize = 0;
         for (e.StitchIndex = 1; e.StitchIndex <= e.MachineStitchCount; ++e.StitchIndex) {
             const MachineStitch rec = e.MachineStitches[e.StitchIndex];
             // Jumps and lock stitches draw nothing; the next stitch's line starts where they end.
@@ -187,10 +205,20 @@ bool WriteDxfFile() {
                 const MachineStitch prev = e.MachineStitches[e.StitchIndex - 1];
                 Group(0, "LINE");
                 Group(8, layerOf(prev.Colour));
-                Group(10, drawingX(prev.X));
-                Group(20, drawingY(prev.Y));
-                Group(11, drawingX(rec.X));
-                Group(21, drawingY(rec.Y));
+                if (endKnown && prev.X == endX && prev.Y == endY) {
+                    Group(10, std::string_view(endXText, endXSize));
+                    Group(20, std::string_view(endYText, endYSize));
+                } else {
+                    Group(10, drawingX(prev.X));
+                    Group(20, drawingY(prev.Y));
+                }
+                const std::string_view xText = Group(11, drawingX(rec.X));
+                endXSize = xText.copy(endXText, sizeof endXText);
+                const std::string_view yText = Group(21, drawingY(rec.Y));
+                endYSize = yText.copy(endYText, sizeof endYText);
+                endX = rec.X;
+                endY = rec.Y;
+                endKnown = true;
             }
             lowestX = MinOf(lowestX, static_cast<int32_t>(rec.X));
             lowestY = MaxOf(lowestY, static_cast<int32_t>(rec.Y));
@@ -211,6 +239,5 @@ bool WriteDxfFile() {
         Group(1, Translate(0x7328, product));
         Group(0, "ENDSEC");
         Group(0, "EOF");
-        FlushText();
     });
 }

@@ -112,17 +112,13 @@ void InputFile::Skip(int64_t n) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-namespace {
-constexpr size_t OutputBlock = 64 * 1024;
-}  // namespace
-
 void OutputFile::Open(const std::string& path, Mode) {
     if (file_.IsOpen()) throw FileWriteError("an output file is open already");
     path_ = path;
     if (!file_.Open(path)) throw FileWriteError("cannot open the file for writing");
-    if (!block_) block_ = std::make_unique<char[]>(OutputBlock);
+    if (!block_) block_ = std::make_unique<char[]>(OutputBlockSize);
     next_ = block_.get();
-    blockEnd_ = next_ + OutputBlock;
+    blockEnd_ = next_ + OutputBlockSize;
 }
 
 void OutputFile::Close() {
@@ -158,6 +154,13 @@ void OutputFile::WriteSlow(const void* data, size_t n) {
         if (next_ == blockEnd_) Flush();
         if (n == 0) return;
     }
+}
+
+char* OutputFile::RoomSlow(size_t n) {
+    if (!file_.IsOpen()) throw FileWriteError("no output file is open");
+    if (n >= OutputBlockSize) throw FileWriteError("a line longer than the output block");
+    Flush();
+    return next_;
 }
 
 void OutputFile::WriteSingle(float value) {

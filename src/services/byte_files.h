@@ -118,12 +118,23 @@ public:
         WriteSlow(data, n);
     }
 
+    // For text writers that compose a line in place: a place for at least n
+    // bytes (n below OutputBlockSize) at the end of what is written; Advance
+    // then takes the bytes up to end, which lies within that place.
+    static constexpr size_t OutputBlockSize = 64 * 1024;
+    char* Room(size_t n) {
+        if (n < static_cast<size_t>(blockEnd_ - next_)) return next_;
+        return RoomSlow(n);
+    }
+    void Advance(char* end) { next_ = end; }
+
     // For writers that patch a header after the body.
     int64_t Position() const;
     void Seek(int64_t pos);
 
 private:
     void WriteSlow(const void* data, size_t n);
+    char* RoomSlow(size_t n);
     void Flush();
     size_t Buffered() const { return static_cast<size_t>(next_ - block_.get()); }
     SafeSaveFile file_;

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 
 CoreHelpersState CoreHelpers;
@@ -92,49 +94,52 @@ std::string ReplaceAll(const std::string& find, const std::string& replaceWith, 
     return s;
 }
 
-std::string FormatDecimals(float x, int n) {
+int FormatDecimalsTo(char* out, float x, int n) {
     if (n < 0) n = 0;
     if (n > 9) n = 9;
     int32_t factor = 1;
     for (int i = 0; i < n; ++i) factor *= 10;
     const double q = std::floor(std::fabs(static_cast<double>(x)) * factor + 0.5);
     const double v = q / factor;
-    // The digits of the whole number q with the point n places from the right
-    // are what printing v with n decimals gives, as long as q is exact; the
-    // drawing writers format hundreds of thousands of numbers this way.
+    char* s = out;
+    if (x < 0) *s++ = '-';
+    // The whole number q with the point n places from the right is what
+    // printing v with n decimals gives, as long as q is exact: its whole part,
+    // then its n decimals without their trailing zeros. The drawing writers
+    // format hundreds of thousands of numbers this way.
     if (q < 1e15) {
-        char digits[24];
-        auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(q)).ptr;
-        std::string s;  // short enough to stay inside the string itself
-        if (x < 0) s.push_back('-');
-        const int len = static_cast<int>(end - digits);
-        const int whole = len - n;
-        if (whole <= 0) {
-            s.push_back('0');
-        } else {
-            s.append(digits, static_cast<size_t>(whole));
+        const auto scaled = static_cast<int64_t>(q);
+        s = std::to_chars(s, out + FormatDecimalsSize, scaled / factor).ptr;
+        auto decimals = static_cast<int32_t>(scaled % factor);
+        if (decimals != 0) {
+            int places = n;
+            while (decimals % 10 == 0) {
+                decimals /= 10;
+                --places;
+            }
+            *s++ = '.';
+            char* digits = s + places;
+            for (char* d = digits; d > s;) {
+                *--d = static_cast<char>('0' + decimals % 10);
+                decimals /= 10;
+            }
+            s = digits;
         }
-        // Decimals without their trailing zeros.
-        int last = len;
-        while (last > std::max(whole, 0) && digits[last - 1] == '0') --last;
-        if (n > 0 && last > std::max(whole, 0)) {
-            s.push_back('.');
-            for (int i = whole; i < 0; ++i) s.push_back('0');
-            s.append(digits + std::max(whole, 0), static_cast<size_t>(last - std::max(whole, 0)));
-        }
-        return s;
+        return static_cast<int>(s - out);
     }
     // Shortest text that reads back as v: at most n decimals, trailing zeros dropped.
     // to_chars ignores the process locale (Qt sets it from the environment).
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
-    std::string s(buf, res.ptr);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
+    char* end = std::to_chars(s, out + FormatDecimalsSize, v, std::chars_format::fixed, n).ptr;
+    if (std::find(s, end, '.') != end) {
+        while (end > s && end[-1] == '0') --end;
+        if (end > s && end[-1] == '.') --end;
     }
-    if (x < 0) s = "-" + s;
-    return s;
+    return static_cast<int>(end - out);
+}
+
+std::string FormatDecimals(float x, int n) {
+    char text[FormatDecimalsSize];
+    return std::string(text, static_cast<size_t>(FormatDecimalsTo(text, x, n)));
 }
 
 std::string UpperText(const std::string& text) {

@@ -77,6 +77,10 @@ std::string ReplaceAll(const std::string& find, const std::string& replaceWith, 
 // x rounded to n decimals (halves away from zero) with "." whatever the locale;
 // the sign comes from x, so -0.001 with two decimals gives "-0".
 std::string FormatDecimals(float x, int n);
+// FormatDecimals into out, which holds FormatDecimalsSize bytes (no NUL is
+// added); gives the length. For writers that format many numbers.
+constexpr int FormatDecimalsSize = 64;
+int FormatDecimalsTo(char* out, float x, int n);
 
 // Blanks (character 32 only) off both ends.
 std::string TrimBlanks(const std::string& text);

@@ -118,6 +118,9 @@ TEST(TextRoutines, FormatDecimalsMatchesPrintingTheRoundedValue) {
         const float x = unit(rng) * std::pow(10.0f, static_cast<float>(scale(rng)));
         const int n = i % 10;
         ASSERT_EQ(FormatDecimals(x, n), reference(x, n)) << x << " with " << n;
+        char text[FormatDecimalsSize];
+        ASSERT_EQ(std::string(text, static_cast<size_t>(FormatDecimalsTo(text, x, n))), reference(x, n))
+            << x << " with " << n;
     }
     for (float x : {0.0f, -0.0f, 1e-7f, -1e-7f, 0.5f, 2.5e-6f, 123456.5f, 3.0e38f, -3.0e38f, 1e15f, 9.99e14f})
         for (int n = 0; n <= 9; ++n) EXPECT_EQ(FormatDecimals(x, n), reference(x, n)) << x << " with " << n;
