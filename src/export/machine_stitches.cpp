@@ -111,19 +111,9 @@ void SplitLongMove(int32_t dx, int32_t dy) {
     }
 }
 
-void TakeMovePieces(int32_t dx, int32_t dy) {
-    ExportState& e = Export;
-    // Nearly every move fits: it is its only piece, stored as SplitLongMove
-    // would store it, without growing the pieces again.
-    const double maxMove = e.MaxMove;
-    if (IsBetween(dx, -maxMove, maxMove) && IsBetween(dy, -maxMove, maxMove)) {
-        e.MoveStepCount = 1;
-        if (e.MoveSteps.Upper() != 1) e.MoveSteps.RedimPreserve(1);
-        e.MoveSteps[1] = MoveStep{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
-        return;
-    }
-    e.MoveStepCount = 0;
-    SplitLongMove(dx, dy);
+void TakeLongMovePieces(int32_t dx, int32_t dy) {
+    Export.MoveStepCount = 0;
+    SplitLongMove(dx, dy);  // a move that fits comes back as its only piece
 }
 
 const ThreadColourRecord& ExportedColour(int i) { return Export.ColourTable[Export.ColourMap[i]]; }
@@ -154,11 +144,6 @@ int NearestPaletteColour(int32_t colour, const BoundedArray<int32_t>& palette, i
 void ResetStitchExtents() {
     Export.MinX = Export.MinY = 16777216;
     Export.MaxX = Export.MaxY = Export.PosX = Export.PosY = 0;
-}
-
-void WriterProgressTick() {
-    static const std::string noText;
-    if (Export.ProgressTickHook) Export.ProgressTickHook(90, noText);
 }
 
 bool RunMachineWriter(const std::string& path, const std::function<void()>& body) {

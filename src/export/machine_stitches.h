@@ -112,8 +112,19 @@ void SplitLongMove(int32_t dx, int32_t dy);
 
 // The pieces in which a move is written: the move itself when it lies within
 // MaxMove on both axes, else the pieces of SplitLongMove; left in MoveSteps
-// 1..MoveStepCount.
-void TakeMovePieces(int32_t dx, int32_t dy);
+// 1..MoveStepCount. Nearly every move fits: it is then stored as
+// SplitLongMove would store it, inline and without growing the pieces again.
+void TakeLongMovePieces(int32_t dx, int32_t dy);  // the rest: through SplitLongMove
+inline void TakeMovePieces(int32_t dx, int32_t dy) {
+    ExportState& e = Export;
+    const double maxMove = e.MaxMove;
+    if (dx >= -maxMove && dx <= maxMove && dy >= -maxMove && dy <= maxMove && e.MoveSteps.Upper() == 1) {
+        e.MoveStepCount = 1;
+        e.MoveSteps[1] = MoveStep{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+        return;
+    }
+    TakeLongMovePieces(dx, dy);
+}
 
 // Flags 1-3 (jump and trim pair) move without sewing; 0, 4 and 5 sew.
 inline bool IsJumpRecord(const MachineStitch& rec) {
@@ -142,8 +153,12 @@ inline void TrackStitchExtents(int32_t dx, int32_t dy) {
 // Starts the extents of a writer's loop: minima 16777216, the rest 0.
 void ResetStitchExtents();
 
-// Gives the writer's progress tick after a record (kind 90).
-void WriterProgressTick();
+// Gives the writer's progress tick after a record (kind 90, no text).
+// Inline: it runs once per record.
+inline const std::string WriterProgressText;
+inline void WriterProgressTick() {
+    if (Export.ProgressTickHook) Export.ProgressTickHook(90, WriterProgressText);
+}
 
 // The common frame of a file writer: the file is written as a temporary
 // beside path and takes its name only when complete, so a failure never

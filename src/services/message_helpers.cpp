@@ -32,8 +32,4 @@ void ProgressTick(int16_t stage, const std::string& text) {
     }
 }
 
-void RecordProgressTick(int16_t stage, const std::string& text) {
-    if (++Messages.ProgressRecords % 128 == 0) ProgressTick(stage, text);
-}
-
 void ShowExportProgress(int16_t stage, const std::string& text) { PumpMessages(); }

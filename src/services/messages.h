@@ -49,8 +49,11 @@ std::string FormatVersion(int32_t version);
 // writer runs. Uses a monotonic clock, so it keeps working past midnight.
 void ProgressTick(int16_t stage, const std::string& text);
 // ProgressTick for a caller that ticks after every record of a long file:
-// the clock is read once every 128 ticks, so the ticks cost next to nothing.
-void RecordProgressTick(int16_t stage, const std::string& text);
+// the clock is read once every 128 ticks, so the ticks cost next to nothing
+// (inline, so the count is all that runs between those).
+inline void RecordProgressTick(int16_t stage, const std::string& text) {
+    if (++Messages.ProgressRecords % 128 == 0) ProgressTick(stage, text);
+}
 void ShowExportProgress(int16_t stage, const std::string& text);
 // Seconds on the monotonic clock.
 double MonotonicSeconds();
