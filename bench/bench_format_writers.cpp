@@ -17,6 +17,7 @@
 #include "export/pattern_file_writer.h"
 #include "services/app_globals.h"
 #include "services/messages.h"
+#include "services/safe_save.h"
 
 namespace {
 constexpr int Colours = 21;
@@ -43,16 +44,21 @@ void BuildList(int records) {
     Export.MachineStitchCount = records;
 }
 
+// A fresh folder under ORV_BENCH_DIR (default /tmp); "" when none can be made.
+std::string MakeBenchFolder() {
+    const char* base = std::getenv("ORV_BENCH_DIR");
+    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orv-bench-XXXXXX";
+    return mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string();
+}
+
 void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
     const int records = static_cast<int>(state.range(0));
     BuildList(records);
-    const char* base = std::getenv("ORV_BENCH_DIR");
-    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orv-bench-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) {
+    const std::string dir = MakeBenchFolder();
+    if (dir.empty()) {
         state.SkipWithError("no folder for the benchmark's files");
         return;
     }
-    const std::string dir = tmpl;
     App.FlossFolder = dir;
     // Progress as the program reports it, after every record.
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
@@ -76,6 +82,22 @@ static void BM_WritePatternFile(benchmark::State& state) { RunWriter(state, 0, "
 // PCS counts its records in 16 bits: 65,535 is the longest list it holds.
 static void BM_WritePcsFile(benchmark::State& state) { RunWriter(state, 5, "pcs"); }
 
+// What one small file costs the safe save alone (create, write, sync, rename,
+// sync the folder) in the same folder: the DST, EXP and KSM exports save four
+// files, 10o five, the others one.
+static void BM_SafeSaveSmallFile(benchmark::State& state) {
+    const std::string dir = MakeBenchFolder();
+    if (dir.empty()) {
+        state.SkipWithError("no folder for the benchmark's files");
+        return;
+    }
+    const std::string bytes(84, 'x');
+    for (auto _ : state) {
+        if (!SaveFileSafely(dir + "/Bench.edr", bytes)) state.SkipWithError("the file could not be written");
+    }
+    std::filesystem::remove_all(dir);
+}
+
 BENCHMARK(BM_WriteDstFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteExpFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteKsmFile)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -84,5 +106,6 @@ BENCHMARK(BM_WriteJanomeFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDxfFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePatternFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePcsFile)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeSaveSmallFile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
