@@ -520,7 +520,8 @@ void Surface::SetRedraw(bool on) {
     // stroke copy the whole image, which a hidden one (the magnifier) is spared.
     if (!on && redrawOn_ && view_ && view_->isVisible()) view_->frozen_ = image_;
     redrawOn_ = on;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (pumpOnRedraw_ && QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (on) {
         if (view_) {
             view_->frozen_ = QImage();

@@ -160,6 +160,10 @@ public:
     // input excepted, which waits); switching on repaints at once.
     void SetRedraw(bool on);
     bool RedrawOn() const { return redrawOn_; }
+    // Whether switching the redraw runs the pending events (it does unless a
+    // caller outside the timer's tick draws a picture that nobody sees yet).
+    void SetPumpOnRedraw(bool pump) { pumpOnRedraw_ = pump; }
+    bool PumpOnRedraw() const { return pumpOnRedraw_; }
     // Repaints the view now.
     void Refresh();
     // Shows the image as drawn so far, also while the window redraw is off
@@ -206,6 +210,7 @@ private:
     float left_ = 0;
     float top_ = 0;
     bool redrawOn_ = true;
+    bool pumpOnRedraw_ = true;
     bool visible_ = true;
     bool enabled_ = true;
     int mousePointer_ = MousePointerDefault;
