@@ -156,8 +156,9 @@ public:
     bool SavePicture(const std::string& path) const;
 
     // ---- screen ----
-    // Switches the view's repainting off or on. Pending events run (user
-    // input excepted, which waits); switching on repaints at once.
+    // Switches the view's repainting off or on. While it is off the window
+    // keeps the pixels it shows. Pending events run (user input excepted,
+    // which waits); switching on repaints at once.
     void SetRedraw(bool on);
     bool RedrawOn() const { return redrawOn_; }
     // Whether switching the redraw runs the pending events (it does unless a
@@ -247,5 +248,5 @@ private:
     friend class Surface;
     void Follow();
     Surface* surface_;
-    QImage frozen_;  // what the screen showed when repainting was switched off
+    QImage frozen_;  // the drawing shown on purpose while repainting is off (the slow redraw's steps)
 };

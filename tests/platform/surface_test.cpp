@@ -391,6 +391,31 @@ TEST(Surface, RedrawSwitchPumpsPendingEvents) {
     EXPECT_FALSE(s.RedrawOn());
     s.SetRedraw(true);
     EXPECT_TRUE(s.RedrawOn());
+    // a picture drawn where nobody sees it yet may skip the pump
+    ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    s.SetPumpOnRedraw(false);
+    s.SetRedraw(false);
+    s.SetRedraw(true);
+    EXPECT_FALSE(ran);
+    s.SetPumpOnRedraw(true);
+    s.SetRedraw(false);
+    EXPECT_TRUE(ran);
+    s.SetRedraw(true);
+}
+
+TEST(Surface, FreezingAShownViewKeepsNoCopyForTheStrokesAfter) {
+    QWidget parent;
+    parent.resize(100, 100);
+    Surface s(50, 40);
+    SurfaceView view(&s, &parent);
+    parent.show();
+    s.SetBackColor(0x102030);
+    s.SetRedraw(false);
+    EXPECT_TRUE(s.Image().isDetached());  // drawing now writes in place, no whole-picture copy
+    s.PSet(150, 150, 0xFFFFFF);
+    s.SetRedraw(true);
+    EXPECT_EQ(s.GetPixel(10, 10), 0xFFFFFFu);
 }
 
 TEST(Surface, ViewFollowsTheSurfaceAndReportsTwips) {
