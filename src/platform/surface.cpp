@@ -754,10 +754,13 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const int64_t cx = ClampCoordinate(c.x) * 2, cy = ClampCoordinate(c.y) * 2;
         const int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
         if (area == 0) continue;
-        const int64_t minX = std::max<int64_t>(0, std::min({ax, bx, cx}) / 2 - 1);
-        const int64_t maxX = std::min<int64_t>(w - 1, std::max({ax, bx, cx}) / 2);
-        const int64_t minY = std::max<int64_t>(0, std::min({ay, by, cy}) / 2 - 1);
-        const int64_t maxY = std::min<int64_t>(h - 1, std::max({ay, by, cy}) / 2);
+        // The pixels whose centres (2 x + 1 in doubled units) lie within the corners' reach.
+        const auto first = [](int64_t v) { return FloorDiv<int64_t>(v, 2); };    // ceil((v - 1) / 2)
+        const auto last = [](int64_t v) { return FloorDiv<int64_t>(v - 1, 2); };  // floor((v - 1) / 2)
+        const int64_t minX = std::max<int64_t>(0, first(std::min({ax, bx, cx})));
+        const int64_t maxX = std::min<int64_t>(w - 1, last(std::max({ax, bx, cx})));
+        const int64_t minY = std::max<int64_t>(0, first(std::min({ay, by, cy})));
+        const int64_t maxY = std::min<int64_t>(h - 1, last(std::max({ay, by, cy})));
         if (minX > maxX || minY > maxY) continue;
         // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
         // triangle a stitch makes; only huge ones need 128.

@@ -298,6 +298,20 @@ TEST(Surface, GouraudFillMatchesThePixelByPixelRule) {
         const QImage expected = ReferenceFill(64, 48, 0x302010, v[0], v[1], v[2]);
         ASSERT_EQ(s.Image(), expected) << "round " << round;
     }
+    // Long thin triangles, as a shaded stitch makes them: two ends of a stitch
+    // and a point one or two pixels beside its middle, at every slope.
+    for (int round = 0; round < 400; ++round) {
+        const int x1 = coord(-10, 100), y1 = coord(-10, 60), x2 = coord(-10, 100), y2 = coord(-10, 60);
+        TriVertex v[3] = {{x1, y1, channel(), channel(), channel(), 0},
+                          {x2, y2, channel(), channel(), channel(), 0},
+                          {(x1 + x2) / 2 + coord(-2, 2), (y1 + y2) / 2 + coord(-2, 2), channel(), channel(), channel(), 0}};
+        Surface s(96, 56);
+        s.SetBackColor(0x102030);
+        s.Cls();
+        GradientTriangleMesh m{0, 1, 2};
+        ASSERT_TRUE(GradientFill(s, v, 3, &m, 1));
+        ASSERT_EQ(s.Image(), ReferenceFill(96, 56, 0x302010, v[0], v[1], v[2])) << "thin round " << round;
+    }
 }
 
 TEST(Surface, ThinLinesMatchThePixelByPixelRule) {
