@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/qt_text.h"
@@ -516,11 +517,11 @@ void Surface::Changed() {
 }
 
 void Surface::SetRedraw(bool on) {
-    // Only a shown view needs the frozen picture; holding it makes the next
-    // stroke copy the whole image, which a hidden one (the magnifier) is spared.
-    if (!on && redrawOn_ && view_ && view_->isVisible()) view_->frozen_ = image_;
+    // While the redraw is off the screen keeps what it showed: the view's
+    // paints leave the window's pixels alone (nothing is copied for them).
     redrawOn_ = on;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (pumpOnRedraw_ && QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (on) {
         if (view_) {
             view_->frozen_ = QImage();
@@ -602,18 +603,25 @@ void BlitImage(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, i
     w = std::min(w, dst.width() - dx);
     h = std::min(h, dst.height() - dy);
     if (w <= 0 || h <= 0) return;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sy + y)) + sx;
-        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(dy + y)) + dx;
-        for (int x = 0; x < w; ++x) {
-            switch (op) {
-            case RasterOp::SrcCopy: d[x] = s[x]; break;
-            case RasterOp::SrcAnd: d[x] = (d[x] & s[x]) | 0xFF000000u; break;
-            case RasterOp::SrcPaint: d[x] = (d[x] | s[x]) | 0xFF000000u; break;
-            case RasterOp::NotSrcCopy: d[x] = ~s[x] | 0xFF000000u; break;
-            case RasterOp::SrcInvert: d[x] = (d[x] ^ s[x]) | 0xFF000000u; break;
-            }
+    uchar* dstBits = dst.bits();  // detaches once, not per row
+    const qsizetype dstStride = dst.bytesPerLine();
+    const auto rows = [&](auto pixel) {
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sy + y)) + sx;
+            uint32_t* d = reinterpret_cast<uint32_t*>(dstBits + (dy + y) * dstStride) + dx;
+            for (int x = 0; x < w; ++x) d[x] = pixel(d[x], s[x]);
         }
+    };
+    switch (op) {
+    case RasterOp::SrcCopy:
+        for (int y = 0; y < h; ++y)
+            std::memmove(dstBits + (dy + y) * dstStride + dx * 4, src.constScanLine(sy + y) + sx * 4,
+                         static_cast<size_t>(w) * 4);
+        break;
+    case RasterOp::SrcAnd: rows([](uint32_t d, uint32_t s) { return (d & s) | 0xFF000000u; }); break;
+    case RasterOp::SrcPaint: rows([](uint32_t d, uint32_t s) { return (d | s) | 0xFF000000u; }); break;
+    case RasterOp::NotSrcCopy: rows([](uint32_t, uint32_t s) { return ~s | 0xFF000000u; }); break;
+    case RasterOp::SrcInvert: rows([](uint32_t d, uint32_t s) { return (d ^ s) | 0xFF000000u; }); break;
     }
 }
 }  // namespace
@@ -645,21 +653,21 @@ void Surface::StretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int
 
 namespace {
 
-// The byte of one interpolated channel: with d = 256 x |area|, n / d is the
-// channel value divided by 256, and the byte is that rounded half up.
+// Floor of n / d for d > 0.
 template <typename Wide>
-inline uint32_t ChannelByte(Wide n, Wide d, double inverse) {
-    const Wide biased = n + d / 2;  // half of one byte step: rounds half up
-    auto q = static_cast<Wide>(static_cast<double>(biased) * inverse);
-    while (q > 0 && q * d > biased) --q;
-    while ((q + 1) * d <= biased) ++q;
-    return static_cast<uint32_t>(std::clamp<Wide>(q, 0, 255));
+inline Wide FloorDiv(Wide n, Wide d) {
+    Wide q = n / d;
+    if ((n % d) < 0) --q;
+    return q;
 }
 
 // Fills one triangle row span by span. Weights are the signed areas of the
 // sub-triangles opposite each corner, taken with the triangle's orientation,
 // so a pixel is inside when all three are >= 0; along a row they change by a
 // constant step, so each channel is an exact integer sum updated per pixel.
+// A channel byte is that sum n over d = 256 x |area|, rounded half up and
+// held to 0-255: floor((n + d / 2) / d). Its quotient and remainder are
+// carried along the row, so a pixel costs additions, not divisions.
 template <typename Wide>
 void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax, int64_t ay,
                   int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX, int64_t maxX,
@@ -667,12 +675,18 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
     const int64_t sign = area > 0 ? 1 : -1;
     const Wide absArea = static_cast<Wide>(area * sign);
     const Wide d = absArea * 256;
-    const double inverse = 1.0 / static_cast<double>(d);
+    const Wide half = d / 2;
     // Per-pixel steps of the three weights (pixel centres are 2 apart in doubled units).
     const int64_t stepA = -2 * (cy - by) * sign, stepB = -2 * (ay - cy) * sign, stepC = -2 * (by - ay) * sign;
     const Wide chA[3] = {a.Red, a.Green, a.Blue}, chB[3] = {b.Red, b.Green, b.Blue}, chC[3] = {c.Red, c.Green, c.Blue};
-    Wide stepN[3];
-    for (int k = 0; k < 3; ++k) stepN[k] = chA[k] * stepA + chB[k] * stepB + chC[k] * stepC;
+    Wide stepQ[3], stepR[3];
+    for (int k = 0; k < 3; ++k) {
+        const Wide stepN = chA[k] * stepA + chB[k] * stepB + chC[k] * stepC;
+        stepQ[k] = FloorDiv(stepN, d);
+        stepR[k] = stepN - stepQ[k] * d;  // 0 <= stepR < d
+    }
+    uchar* bits = img.bits();  // detaches once, not per row
+    const qsizetype stride = img.bytesPerLine();
 
     const int64_t px0 = 2 * minX + 1;
     for (int64_t y = minY; y <= maxY; ++y) {
@@ -695,18 +709,27 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
             }
         }
         if (lo > hi) continue;
-        Wide wa = static_cast<Wide>(w0[0]) + static_cast<Wide>(stepA) * lo;
-        Wide wb = static_cast<Wide>(w0[1]) + static_cast<Wide>(stepB) * lo;
-        Wide wc = static_cast<Wide>(w0[2]) + static_cast<Wide>(stepC) * lo;
-        Wide n[3];
-        for (int k = 0; k < 3; ++k) n[k] = wa * chA[k] + wb * chB[k] + wc * chC[k];
-        uint32_t* row = reinterpret_cast<uint32_t*>(img.scanLine(static_cast<int>(y)));
+        const Wide wa = static_cast<Wide>(w0[0]) + static_cast<Wide>(stepA) * lo;
+        const Wide wb = static_cast<Wide>(w0[1]) + static_cast<Wide>(stepB) * lo;
+        const Wide wc = static_cast<Wide>(w0[2]) + static_cast<Wide>(stepC) * lo;
+        Wide q[3], r[3];
+        for (int k = 0; k < 3; ++k) {
+            const Wide biased = wa * chA[k] + wb * chB[k] + wc * chC[k] + half;
+            q[k] = FloorDiv(biased, d);
+            r[k] = biased - q[k] * d;
+        }
+        uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         for (int64_t x = minX + lo; x <= minX + hi; ++x) {
-            const uint32_t r = ChannelByte<Wide>(n[0], d, inverse);
-            const uint32_t g = ChannelByte<Wide>(n[1], d, inverse);
-            const uint32_t bl = ChannelByte<Wide>(n[2], d, inverse);
-            row[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
-            for (int k = 0; k < 3; ++k) n[k] += stepN[k];
+            const auto byte = [](Wide v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+            row[x] = 0xFF000000u | (byte(q[0]) << 16) | (byte(q[1]) << 8) | byte(q[2]);
+            for (int k = 0; k < 3; ++k) {
+                q[k] += stepQ[k];
+                r[k] += stepR[k];
+                if (r[k] >= d) {
+                    r[k] -= d;
+                    ++q[k];
+                }
+            }
         }
     }
 }
@@ -731,10 +754,13 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const int64_t cx = ClampCoordinate(c.x) * 2, cy = ClampCoordinate(c.y) * 2;
         const int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
         if (area == 0) continue;
-        const int64_t minX = std::max<int64_t>(0, std::min({ax, bx, cx}) / 2 - 1);
-        const int64_t maxX = std::min<int64_t>(w - 1, std::max({ax, bx, cx}) / 2);
-        const int64_t minY = std::max<int64_t>(0, std::min({ay, by, cy}) / 2 - 1);
-        const int64_t maxY = std::min<int64_t>(h - 1, std::max({ay, by, cy}) / 2);
+        // The pixels whose centres (2 x + 1 in doubled units) lie within the corners' reach.
+        const auto first = [](int64_t v) { return FloorDiv<int64_t>(v, 2); };    // ceil((v - 1) / 2)
+        const auto last = [](int64_t v) { return FloorDiv<int64_t>(v - 1, 2); };  // floor((v - 1) / 2)
+        const int64_t minX = std::max<int64_t>(0, first(std::min({ax, bx, cx})));
+        const int64_t maxX = std::min<int64_t>(w - 1, last(std::max({ax, bx, cx})));
+        const int64_t minY = std::max<int64_t>(0, first(std::min({ay, by, cy})));
+        const int64_t maxY = std::min<int64_t>(h - 1, last(std::max({ay, by, cy})));
         if (minX > maxX || minY > maxY) continue;
         // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
         // triangle a stitch makes; only huge ones need 128.
@@ -784,8 +810,13 @@ void SurfaceView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::black);
         return;
     }
-    const QImage& shown = (!surface_->redrawOn_ && !frozen_.isNull()) ? frozen_ : surface_->image_;
-    p.fillRect(rect(), QColor(ColourToPixel(surface_->backColour_)));
+    // Redraw off and no drawing shown on purpose: the window keeps its pixels
+    // (the view paints opaquely, so nothing is erased beneath it).
+    if (!surface_->redrawOn_ && frozen_.isNull()) return;
+    const QImage& shown = surface_->redrawOn_ ? surface_->image_ : frozen_;
+    // Only what the picture does not cover takes the back colour.
+    const QRegion uncovered = QRegion(rect()) - QRegion(0, 0, shown.width(), shown.height());
+    for (const QRect& r : uncovered) p.fillRect(r, QColor(ColourToPixel(surface_->backColour_)));
     p.drawImage(0, 0, shown);
 }
 

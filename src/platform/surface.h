@@ -156,10 +156,15 @@ public:
     bool SavePicture(const std::string& path) const;
 
     // ---- screen ----
-    // Switches the view's repainting off or on. Pending events run (user
-    // input excepted, which waits); switching on repaints at once.
+    // Switches the view's repainting off or on. While it is off the window
+    // keeps the pixels it shows. Pending events run (user input excepted,
+    // which waits); switching on repaints at once.
     void SetRedraw(bool on);
     bool RedrawOn() const { return redrawOn_; }
+    // Whether switching the redraw runs the pending events (it does unless a
+    // caller outside the timer's tick draws a picture that nobody sees yet).
+    void SetPumpOnRedraw(bool pump) { pumpOnRedraw_ = pump; }
+    bool PumpOnRedraw() const { return pumpOnRedraw_; }
     // Repaints the view now.
     void Refresh();
     // Shows the image as drawn so far, also while the window redraw is off
@@ -206,6 +211,7 @@ private:
     float left_ = 0;
     float top_ = 0;
     bool redrawOn_ = true;
+    bool pumpOnRedraw_ = true;
     bool visible_ = true;
     bool enabled_ = true;
     int mousePointer_ = MousePointerDefault;
@@ -242,5 +248,5 @@ private:
     friend class Surface;
     void Follow();
     Surface* surface_;
-    QImage frozen_;  // what the screen showed when repainting was switched off
+    QImage frozen_;  // the drawing shown on purpose while repainting is off (the slow redraw's steps)
 };

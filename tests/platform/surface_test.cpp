@@ -298,6 +298,20 @@ TEST(Surface, GouraudFillMatchesThePixelByPixelRule) {
         const QImage expected = ReferenceFill(64, 48, 0x302010, v[0], v[1], v[2]);
         ASSERT_EQ(s.Image(), expected) << "round " << round;
     }
+    // Long thin triangles, as a shaded stitch makes them: two ends of a stitch
+    // and a point one or two pixels beside its middle, at every slope.
+    for (int round = 0; round < 400; ++round) {
+        const int x1 = coord(-10, 100), y1 = coord(-10, 60), x2 = coord(-10, 100), y2 = coord(-10, 60);
+        TriVertex v[3] = {{x1, y1, channel(), channel(), channel(), 0},
+                          {x2, y2, channel(), channel(), channel(), 0},
+                          {(x1 + x2) / 2 + coord(-2, 2), (y1 + y2) / 2 + coord(-2, 2), channel(), channel(), channel(), 0}};
+        Surface s(96, 56);
+        s.SetBackColor(0x102030);
+        s.Cls();
+        GradientTriangleMesh m{0, 1, 2};
+        ASSERT_TRUE(GradientFill(s, v, 3, &m, 1));
+        ASSERT_EQ(s.Image(), ReferenceFill(96, 56, 0x302010, v[0], v[1], v[2])) << "thin round " << round;
+    }
 }
 
 TEST(Surface, ThinLinesMatchThePixelByPixelRule) {
@@ -391,6 +405,31 @@ TEST(Surface, RedrawSwitchPumpsPendingEvents) {
     EXPECT_FALSE(s.RedrawOn());
     s.SetRedraw(true);
     EXPECT_TRUE(s.RedrawOn());
+    // a picture drawn where nobody sees it yet may skip the pump
+    ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    s.SetPumpOnRedraw(false);
+    s.SetRedraw(false);
+    s.SetRedraw(true);
+    EXPECT_FALSE(ran);
+    s.SetPumpOnRedraw(true);
+    s.SetRedraw(false);
+    EXPECT_TRUE(ran);
+    s.SetRedraw(true);
+}
+
+TEST(Surface, FreezingAShownViewKeepsNoCopyForTheStrokesAfter) {
+    QWidget parent;
+    parent.resize(100, 100);
+    Surface s(50, 40);
+    SurfaceView view(&s, &parent);
+    parent.show();
+    s.SetBackColor(0x102030);
+    s.SetRedraw(false);
+    EXPECT_TRUE(s.Image().isDetached());  // drawing now writes in place, no whole-picture copy
+    s.PSet(150, 150, 0xFFFFFF);
+    s.SetRedraw(true);
+    EXPECT_EQ(s.GetPixel(10, 10), 0xFFFFFFu);
 }
 
 TEST(Surface, ViewFollowsTheSurfaceAndReportsTwips) {

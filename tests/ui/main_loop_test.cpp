@@ -105,18 +105,91 @@ TEST_F(MainWindowTest, KindZeroCopiesThePropertyBlock) {
     EXPECT_EQ(w.GenerationCount, 0);
 }
 
-TEST_F(MainWindowTest, MagnifierRenderedOnlyWhenOnAtTwiceOrFourTimes) {
+TEST_F(MainWindowTest, MagnifierDrawnWhenShownAtTwiceOrFourTimes) {
     MainWindow& w = Load();
+    App.MainReady = true;
     w.Prv->SetPixelSize(200, 100);
-    struct Case { int16_t flags; int renders; int factor; };
-    for (const Case& c : {Case{4, 0, 0}, Case{1, 1, 2}, Case{3 | 8, 1, 4}}) {
+    struct Case { int16_t flags; bool pending; int factor; };
+    // mode 0 never draws; modes 1-3 wait while hidden; power glass draws at four times
+    for (const Case& c : {Case{4, false, 0}, Case{3, true, 2}, Case{3 | 8, true, 4}}) {
         Settings.MagGlassFlags = c.flags;
+        w.LeavePreview();
+        w.MagnifierPending = false;
         w.MagnifierRenders = 0;
         Post(1);
         w.Tim_Timer();
-        EXPECT_EQ(w.MagnifierRenders, c.renders);
-        if (c.renders) EXPECT_EQ(QSize(w.Glass->PixelWidth(), w.Glass->PixelHeight()), QSize(200 * c.factor, 100 * c.factor));
+        EXPECT_EQ(w.MagnifierRenders, 0) << c.flags;
+        EXPECT_EQ(w.MagnifierPending, c.pending) << c.flags;
+        w.Prv_MouseMove(0, 0, 30, 30);  // mode 3 shows the glass anywhere
+        w.Prv_MouseMove(0, 0, 45, 30);  // drawn once, not at every move
+        EXPECT_EQ(w.MagnifierRenders, c.pending ? 1 : 0) << c.flags;
+        EXPECT_FALSE(w.MagnifierPending);
+        if (c.factor) {
+            EXPECT_EQ(QSize(w.Glass->PixelWidth(), w.Glass->PixelHeight()), QSize(200 * c.factor, 100 * c.factor));
+        }
+        if (!c.pending) continue;
+        // a shown magnifier follows each regeneration at once
+        Post(1);
+        w.Tim_Timer();
+        EXPECT_EQ(w.MagnifierRenders, 2) << c.flags;
+        EXPECT_FALSE(w.MagnifierPending);
     }
+}
+
+TEST_F(MainWindowTest, LateMagnifierShowsTheDesignAsTheRegenerationLeftIt) {
+    MainWindow& w = Load();
+    App.MainReady = true;
+    Settings.MagGlassFlags = 3;
+    Settings.Effect3D = 2;
+    Post(1);
+    w.Tim_Timer();
+    ASSERT_TRUE(w.MagnifierPending);
+    // what drawing it right after the regeneration gave
+    w.RenderMagnifier();
+    const QImage atOnce = w.Glass->Image().copy();
+    w.Glass->ClearAll(0x123456);
+    w.MagnifierPending = true;
+    w.Prv_MouseMove(0, 0, 30, 30);
+    EXPECT_EQ(w.Glass->Image(), atOnce);
+    int stitched = 0;
+    for (int y = 0; y < atOnce.height(); ++y)
+        for (int x = 0; x < atOnce.width(); ++x) stitched += atOnce.pixel(x, y) != atOnce.pixel(0, 0);
+    EXPECT_GT(stitched, 1000);
+
+    // a dialog's sample replaces the design's stitches: the waiting picture is drawn before
+    w.LeavePreview();
+    ASSERT_TRUE(PostRequest(1, "Hi", GlyphRec{}, false, 0, 0));
+    w.Tim_Timer();
+    ASSERT_TRUE(w.MagnifierPending);
+    Surface sample(100, 100);
+    Engine.PreviewPicture = &sample;
+    const int renders = w.MagnifierRenders;
+    ASSERT_TRUE(PostRequest(2, "Zz", GlyphRec{}, false, 0, 0));
+    w.Tim_Timer();
+    Engine.PreviewPicture = nullptr;
+    EXPECT_EQ(w.MagnifierRenders, renders + 1);
+    EXPECT_FALSE(w.MagnifierPending);
+    EXPECT_NE(w.Glass->Image(), atOnce);  // "Hi", not the "Hello" before
+}
+
+TEST_F(MainWindowTest, LateMagnifierRunsNoTickInsideTheMouseMove) {
+    MainWindow& w = Load();
+    App.MainReady = true;
+    Settings.MagGlassFlags = 3;
+    Post(1);
+    w.Tim_Timer();
+    ASSERT_TRUE(w.MagnifierPending);
+    Post(1);  // waiting for the next tick
+    ASSERT_TRUE(w.Tim->isActive());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30) {}  // the timer is due: any event pump would serve the request
+    const int generations = w.GenerationCount;
+    w.Prv_MouseMove(0, 0, 30, 30);
+    EXPECT_FALSE(w.MagnifierPending);
+    EXPECT_EQ(Engine.RequestCount, 1);
+    EXPECT_EQ(w.GenerationCount, generations);
+    while (Engine.RequestCount) DropRequest();
 }
 
 TEST_F(MainWindowTest, TenthTickWorkWaitsForMainReady) {

@@ -87,7 +87,12 @@ void MainWindow::ServeSlot(const Request& slot) {
                 ++GenerationCount;
             }
             Rpt->setText(ToQString(report));
-            if ((Settings.MagGlassFlags & 3) != 0) RenderMagnifier();
+            // A hidden magnifier is drawn when the pointer shows it (most
+            // keystrokes never show it); a shown one follows the design at once.
+            if ((Settings.MagGlassFlags & 3) != 0) {
+                if (imGlass->isHidden()) MagnifierPending = true;
+                else RenderMagnifier();
+            }
             Prv->SetEnabled(true);
             if (markX != NoMark && (Settings.RulersMode == 1 || Settings.RulersMode == 2))
                 Prv_MouseMove(0, 0, markX, markY);
@@ -98,6 +103,9 @@ void MainWindow::ServeSlot(const Request& slot) {
             // A sample whose dialog has closed has nowhere to go: generating it
             // would rebuild the restored design's records from the sample text.
             if (Engine.PreviewPicture == nullptr) break;
+            // The sample replaces the design's stitches: a magnifier still to
+            // be drawn is drawn from the design first.
+            if (MagnifierPending && (Settings.MagGlassFlags & 3) != 0) RenderMagnifier();
             GenerateDesign(Engine.PreviewPicture, slot.Text, nullptr, nullptr, slot.KeepRecords, 0, nullptr, nullptr);
             ++GenerationCount;
             break;

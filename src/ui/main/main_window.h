@@ -78,7 +78,9 @@ public:
     void m_StrUp_Click(int index);
     void Spd_Change();
     // Draws the design into the magnifier picture at 2 or 4 times.
-    void RenderMagnifier();
+    // Draws the design into the magnifier picture; without pumpEvents no
+    // pending event runs meanwhile (drawn from a mouse move, outside the tick).
+    void RenderMagnifier(bool pumpEvents = true);
     // Sets the widgets from the menu-state table.
     void ApplyMenuState(const struct MenuState& state);
     // The table for the design and settings as they are now.
@@ -159,6 +161,8 @@ public:
     // magnifier renders.
     int GenerationCount = 0;
     int MagnifierRenders = 0;
+    // A regeneration happened while the magnifier was hidden: its picture is drawn when it is shown.
+    bool MagnifierPending = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

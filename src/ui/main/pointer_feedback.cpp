@@ -155,6 +155,9 @@ void MainWindow::Prv_MouseMove(int, int, float x, float y) {
         const MagnifierPlace p = MagnifierPlaceFor(Settings.MagGlassFlags, x, y,
                                                    static_cast<float>(imGlass->width() * App.TwipsPerPixelX),
                                                    static_cast<float>(imGlass->height() * App.TwipsPerPixelY));
+        // Drawn here without running other events, so no tick can serve a
+        // request inside this mouse move; never from a half-built design.
+        if (MagnifierPending && !Engine.Generating) RenderMagnifier(false);
         Glass->Move(p.GlassLeft, p.GlassTop);
         Glass->SetVisible(true);
         if (HasAllBits(Settings.MagGlassFlags, 4)) {

@@ -137,10 +137,13 @@ void MainWindow::m_3D_Click(int index) {
     RequestRegenerate(true, 0);
 }
 
-void MainWindow::RenderMagnifier() {
+void MainWindow::RenderMagnifier(bool pumpEvents) {
     const int f = HasAllBits(Settings.MagGlassFlags, 8) ? 4 : 2;
     Glass->SetSize(f * Prv->Width(), f * Prv->Height());
+    Glass->SetPumpOnRedraw(pumpEvents);
     DrawStitches(*Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
+    Glass->SetPumpOnRedraw(true);
+    MagnifierPending = false;
     ++MagnifierRenders;
 }
 
