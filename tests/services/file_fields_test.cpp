@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "common/test_support.h"
 #include "services/core_helpers.h"
 #include "services/sorted_list.h"
@@ -223,6 +225,50 @@ TEST(OutputFile, SeekPatchesAHeader) {
         OutFile.WriteSingle(1.0f);
     });
     EXPECT_EQ(bytes, "\x06\x00\x00\x00xx\x00\x00\x80\x3F"s);
+}
+
+TEST(OutputFile, FieldsAcrossBlocksArriveWholeAndInOrder) {
+    // Fields of every size, some larger than a block, in place and by copy,
+    // with a header patched after the body: the file is the same sequence.
+    string expected(4, '\0');
+    const string bytes = Written([&expected] {
+        PutRepeatedLong(1, 0);
+        uint32_t seed = 7;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t size = i % 500 == 499 ? OutputFile::OutputBlockSize + 3 : (seed >> 16) % 97;
+            const string field(size, static_cast<char>('a' + i % 26));
+            if (i % 3 == 0 && size < 200) {
+                char* at = OutFile.Room(size + 2);
+                std::copy(field.begin(), field.end(), at);
+                OutFile.Advance(at + size);
+            } else {
+                OutFile.WriteBytes(field);
+            }
+            expected += field;
+            EXPECT_EQ(OutFile.Position(), static_cast<int64_t>(expected.size()));
+        }
+        const int64_t end = OutFile.Position();
+        OutFile.Seek(0);
+        OutFile.WriteInt32(static_cast<int32_t>(end));
+        OutFile.Seek(end);
+        PutRepeatedByte(1, 'z');
+        expected += 'z';
+    });
+    const auto size = static_cast<uint32_t>(expected.size() - 1);
+    for (int k = 0; k < 4; ++k) expected[static_cast<size_t>(k)] = static_cast<char>((size >> (8 * k)) & 0xFF);
+    ASSERT_GT(bytes.size(), 3 * OutputFile::OutputBlockSize);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(OutputFile, NothingIsWrittenWithoutAnOpenFile) {
+    EXPECT_FALSE(OutFile.IsOpen());
+    EXPECT_THROW(OutFile.WriteByte(1), FileWriteError);
+    EXPECT_THROW(OutFile.WriteBytes(""), FileWriteError);
+    EXPECT_THROW(OutFile.Room(1), FileWriteError);
+    // After a complete file the block is gone with it.
+    Written([] { PutRepeatedByte(1, 1); });
+    EXPECT_THROW(PutRepeatedInteger(1, 2), FileWriteError);
 }
 
 TEST(InputFile, NumbersAndLimits) {
