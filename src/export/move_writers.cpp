@@ -68,7 +68,7 @@ bool WriteKsmFile() {
             MachineMove(cursor, dx, dy);
             TakeMovePieces(dx, dy);
             for (int k = 1; k <= e.MoveStepCount; ++k) {
-                const MoveStep p = e.MoveSteps[k];
+                const MoveStep& p = e.MoveSteps[k];  // by field: the piece was just stored that way
                 PutRepeatedByte(1, std::abs(p.Y));
                 PutRepeatedByte(1, std::abs(p.X));
                 PutRepeatedByte(1, 0x80 | (p.X < 0 ? 0x40 : 0) | (p.Y < 0 ? 0x20 : 0));
@@ -130,7 +130,7 @@ bool Write10oFile() {
                     currentColour = rec.Colour;
                 }
                 if (!jump) stitchWritten = true;
-                const MoveStep p = e.MoveSteps[k];
+                const MoveStep& p = e.MoveSteps[k];  // by field: the piece was just stored that way
                 PutRepeatedByte(1, 0x80 | (jump ? 0x10 : 0) | (p.X < 0 ? 0x20 : 0) | (p.Y < 0 ? 0x40 : 0));
                 PutRepeatedByte(1, std::abs(p.Y));
                 PutRepeatedByte(1, std::abs(p.X));
