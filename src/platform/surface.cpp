@@ -36,12 +36,21 @@ inline void PutPixel(uint32_t* p, int drawMode, uint32_t pixelColour) {
     }
 }
 
+// Rounds half to even (the default rounding of the floating-point unit) for
+// |v| < 2^51: adding and taking away 1.5 x 2^52 leaves no fraction bits.
+inline double RoundHalfEven(double v) {
+    constexpr double Shift = 6755399441055744.0;
+    return (v + Shift) - Shift;
+}
+
 int64_t TwipsToPixel(double twips, int twipsPerPixel) {
     if (std::isnan(twips)) return 0;
     const double limited = std::clamp(twips, -1e15, 1e15);
-    const int64_t whole = static_cast<int64_t>(std::nearbyint(limited));
+    const auto whole = static_cast<int64_t>(RoundHalfEven(limited));
+    // 15 twips a pixel (96 dpi) is the common case: a division by a constant.
+    if (twipsPerPixel == 15) return ClampCoordinate(whole / 15);  // truncates toward zero
     const int64_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
-    return ClampCoordinate(whole / per);  // truncates toward zero
+    return ClampCoordinate(whole / per);
 }
 
 // Cosmetic pen patterns: lengths of alternating on and off runs in pixels.
@@ -665,9 +674,12 @@ inline Wide FloorDiv(Wide n, Wide d) {
 // sub-triangles opposite each corner, taken with the triangle's orientation,
 // so a pixel is inside when all three are >= 0; along a row they change by a
 // constant step, so each channel is an exact integer sum updated per pixel.
-// A channel byte is that sum n over d = 256 x |area|, rounded half up and
-// held to 0-255: floor((n + d / 2) / d). Its quotient and remainder are
-// carried along the row, so a pixel costs additions, not divisions.
+// The colour rule is the floating-point one: each weight over the area times
+// the corner's channel, summed, over 256, plus one half, truncated. It equals
+// the exact floor((n + d / 2) / d), n the integer sum and d = 256 x |area|,
+// except where that value lies within rounding error of a whole number; the
+// remainder carried with the quotient tells those pixels, which take the
+// floating-point rule itself.
 template <typename Wide>
 void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax, int64_t ay,
                   int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX, int64_t maxX,
@@ -687,6 +699,12 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
     }
     uchar* bits = img.bits();  // detaches once, not per row
     const qsizetype stride = img.bytesPerLine();
+    // Remainders this close to 0 or d may round the other way in floating point
+    // (its error stays below 2^-40 of a step; this allows 2^-38).
+    const Wide tolerance = d >> 38;
+    const double inverse = 1.0 / static_cast<double>(area);
+    const uint16_t cornerA[3] = {a.Red, a.Green, a.Blue}, cornerB[3] = {b.Red, b.Green, b.Blue},
+                   cornerC[3] = {c.Red, c.Green, c.Blue};
 
     const int64_t px0 = 2 * minX + 1;
     for (int64_t y = minY; y <= maxY; ++y) {
@@ -718,10 +736,24 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
             q[k] = FloorDiv(biased, d);
             r[k] = biased - q[k] * d;
         }
+        // The floating-point rule at offset i from minX in this row.
+        const auto floatingByte = [&](int k, int64_t i) {
+            const int64_t wa = (w0[0] + stepA * i) * sign, wb = (w0[1] + stepB * i) * sign,
+                          wc = (w0[2] + stepC * i) * sign;
+            const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
+            const double v = fa * cornerA[k] + fb * cornerB[k] + fc * cornerC[k];
+            return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+        };
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         for (int64_t x = minX + lo; x <= minX + hi; ++x) {
-            const auto byte = [](Wide v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-            row[x] = 0xFF000000u | (byte(q[0]) << 16) | (byte(q[1]) << 8) | byte(q[2]);
+            uint32_t channel[3];
+            for (int k = 0; k < 3; ++k) {
+                if (r[k] <= tolerance || r[k] >= d - tolerance)
+                    channel[k] = floatingByte(k, x - minX);
+                else
+                    channel[k] = static_cast<uint32_t>(q[k] < 0 ? 0 : (q[k] > 255 ? 255 : q[k]));
+            }
+            row[x] = 0xFF000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
             for (int k = 0; k < 3; ++k) {
                 q[k] += stepQ[k];
                 r[k] += stepR[k];
