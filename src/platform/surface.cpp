@@ -43,7 +43,7 @@ inline double RoundHalfEven(double v) {
     return (v + Shift) - Shift;
 }
 
-int64_t TwipsToPixel(double twips, int twipsPerPixel) {
+[[gnu::always_inline]] inline int64_t TwipsToPixel(double twips, int twipsPerPixel) {
     if (std::isnan(twips)) return 0;
     const double limited = std::clamp(twips, -1e15, 1e15);
     const auto whole = static_cast<int64_t>(RoundHalfEven(limited));
@@ -280,8 +280,9 @@ void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t 
 
 void Surface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
     colour = TranslateColour(colour);
-    const int64_t px1 = TwipsToPixelX(x1), py1 = TwipsToPixelY(y1);
-    const int64_t px2 = TwipsToPixelX(x2), py2 = TwipsToPixelY(y2);
+    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
+    const int64_t px1 = TwipsToPixel(x1, tx), py1 = TwipsToPixel(y1, ty);
+    const int64_t px2 = TwipsToPixel(x2, tx), py2 = TwipsToPixel(y2, ty);
     if (DrawWidth > 1)
         WideLine(px1, py1, px2, py2, colour);
     else
