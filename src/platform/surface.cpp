@@ -737,22 +737,25 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
             q[k] = FloorDiv(biased, d);
             r[k] = biased - q[k] * d;
         }
-        // The floating-point rule at offset i from minX in this row.
-        const auto floatingByte = [&](int k, int64_t i) {
-            const int64_t wa = (w0[0] + stepA * i) * sign, wb = (w0[1] + stepB * i) * sign,
-                          wc = (w0[2] + stepC * i) * sign;
-            const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
-            const double v = fa * cornerA[k] + fb * cornerB[k] + fc * cornerC[k];
-            return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
-        };
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         for (int64_t x = minX + lo; x <= minX + hi; ++x) {
             uint32_t channel[3];
+            bool tie = false;
             for (int k = 0; k < 3; ++k) {
-                if (r[k] <= tolerance || r[k] >= d - tolerance)
-                    channel[k] = floatingByte(k, x - minX);
-                else
-                    channel[k] = static_cast<uint32_t>(q[k] < 0 ? 0 : (q[k] > 255 ? 255 : q[k]));
+                channel[k] = static_cast<uint32_t>(q[k] < 0 ? 0 : (q[k] > 255 ? 255 : q[k]));
+                tie = tie || r[k] <= tolerance || r[k] >= d - tolerance;
+            }
+            if (tie) {
+                // The floating-point rule for the channels on a tie.
+                const int64_t i = x - minX;
+                const int64_t wa = (w0[0] + stepA * i) * sign, wb = (w0[1] + stepB * i) * sign,
+                              wc = (w0[2] + stepC * i) * sign;
+                const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
+                for (int k = 0; k < 3; ++k) {
+                    if (!(r[k] <= tolerance || r[k] >= d - tolerance)) continue;
+                    const double v = fa * cornerA[k] + fb * cornerB[k] + fc * cornerC[k];
+                    channel[k] = static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+                }
             }
             row[x] = 0xFF000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
             for (int k = 0; k < 3; ++k) {
@@ -763,6 +766,35 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
                     ++q[k];
                 }
             }
+        }
+    }
+}
+
+// The pixels of a small box, one by one, by the floating-point rule itself.
+constexpr int64_t SmallTriangleBox = 32;
+void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax,
+                       int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX,
+                       int64_t maxX, int64_t minY, int64_t maxY) {
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    const double inverse = 1.0 / static_cast<double>(area);
+    for (int64_t y = minY; y <= maxY; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+        const int64_t py = 2 * y + 1;
+        for (int64_t x = minX; x <= maxX; ++x) {
+            const int64_t px = 2 * x + 1;
+            const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+            const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+            const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+            const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
+            if (!inside) continue;
+            const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
+            const auto channel = [&](uint16_t ca, uint16_t cb, uint16_t cc) {
+                const double v = fa * ca + fb * cb + fc * cc;
+                return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+            };
+            row[x] = 0xFF000000u | (channel(a.Red, b.Red, c.Red) << 16) | (channel(a.Green, b.Green, c.Green) << 8) |
+                     channel(a.Blue, b.Blue, c.Blue);
         }
     }
 }
@@ -795,9 +827,13 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const int64_t minY = std::max<int64_t>(0, first(std::min({ay, by, cy})));
         const int64_t maxY = std::min<int64_t>(h - 1, last(std::max({ay, by, cy})));
         if (minX > maxX || minY > maxY) continue;
+        // A triangle of a few pixels (most of a shaded stitch's) is cheapest
+        // pixel by pixel; larger ones go span by span.
+        if ((maxX - minX + 1) * (maxY - minY + 1) <= SmallTriangleBox)
+            FillSmallTriangle(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
         // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
         // triangle a stitch makes; only huge ones need 128.
-        if (std::abs(area) < (int64_t(1) << 40))
+        else if (std::abs(area) < (int64_t(1) << 40))
             FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
         else
             FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
