@@ -873,7 +873,7 @@ void SurfaceView::Follow() {
     setGeometry(x, y, surface_->image_.width(), surface_->image_.height());
 }
 
-void SurfaceView::paintEvent(QPaintEvent*) {
+void SurfaceView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!surface_) {
         p.fillRect(rect(), Qt::black);
@@ -886,7 +886,14 @@ void SurfaceView::paintEvent(QPaintEvent*) {
     // Only what the picture does not cover takes the back colour.
     const QRegion uncovered = QRegion(rect()) - QRegion(0, 0, shown.width(), shown.height());
     for (const QRect& r : uncovered) p.fillRect(r, QColor(ColourToPixel(surface_->backColour_)));
-    p.drawImage(0, 0, shown);
+    // In bands of a few dozen rows: the toolkit hands a taller copy to its
+    // thread pool, whose wake-up costs more than copying a preview's rows.
+    const QRect area = event->rect() & QRect(0, 0, shown.width(), shown.height());
+    constexpr int BandRows = 64;
+    for (int top = area.top(); top <= area.bottom(); top += BandRows) {
+        const QRect band(area.left(), top, area.width(), std::min(BandRows, area.bottom() - top + 1));
+        p.drawImage(band, shown, band);
+    }
 }
 
 namespace {

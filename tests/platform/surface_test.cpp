@@ -494,3 +494,20 @@ TEST(Surface, SystemColoursAreTranslated) {
     const uint32_t face = TranslateColour(0x8000000F);
     EXPECT_EQ(face & 0xFF000000u, 0u);
 }
+
+TEST(Surface, TheViewShowsEveryRowOfThePicture) {
+    QWidget parent;
+    parent.resize(400, 300);
+    Surface s(301, 203);  // taller than a band of rows, not a multiple of one
+    SurfaceView view(&s, &parent);
+    s.SetBackColor(0x102030);
+    for (int y = 0; y < 203; ++y) s.SetPixel(y % 301, y, static_cast<uint32_t>(0x010203 * (y % 80)));
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), s.Image().size());
+    EXPECT_EQ(shown, s.Image());
+    // a part repainted alone shows that part
+    QImage part(100, 90, QImage::Format_RGB32);
+    part.fill(Qt::white);
+    view.render(&part, QPoint(), QRegion(40, 70, 100, 90));
+    EXPECT_EQ(part, s.Image().copy(40, 70, 100, 90));
+}
