@@ -21,6 +21,8 @@ int32_t RoundToInt32(double v) {
 }
 
 int32_t PixelOf(double twips, int twipsPerPixel) {
+    // 15 twips a pixel (96 dpi) is the common case: a division by a constant.
+    if (twipsPerPixel == 15) return RoundToInt32(twips) / 15;
     const int32_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
     return RoundToInt32(twips) / per;
 }
