@@ -778,6 +778,9 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
     uchar* bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const double inverse = 1.0 / static_cast<double>(area);
+    const double ca[3] = {static_cast<double>(a.Red), static_cast<double>(a.Green), static_cast<double>(a.Blue)};
+    const double cb[3] = {static_cast<double>(b.Red), static_cast<double>(b.Green), static_cast<double>(b.Blue)};
+    const double cc[3] = {static_cast<double>(c.Red), static_cast<double>(c.Green), static_cast<double>(c.Blue)};
     for (int64_t y = minY; y <= maxY; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         const int64_t py = 2 * y + 1;
@@ -789,12 +792,11 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
             const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
             if (!inside) continue;
             const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
-            const auto channel = [&](uint16_t ca, uint16_t cb, uint16_t cc) {
-                const double v = fa * ca + fb * cb + fc * cc;
+            const auto channel = [&](int k) {
+                const double v = fa * ca[k] + fb * cb[k] + fc * cc[k];
                 return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
             };
-            row[x] = 0xFF000000u | (channel(a.Red, b.Red, c.Red) << 16) | (channel(a.Green, b.Green, c.Green) << 8) |
-                     channel(a.Blue, b.Blue, c.Blue);
+            row[x] = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
         }
     }
 }
