@@ -362,6 +362,10 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     // A design past the stitch or size ceiling would exhaust the memory or
     // could not be saved: the generation stops, and the design from before it
     // stays, with a note for the user.
+    // The stitch list is set aside rather than copied with the rest: the
+    // build starts a fresh one before it reads any.
+    BoundedArray<DesignStitch> stitchesBefore = std::move(Engine.Stitches);
+    Engine.Stitches.Redim(0, 0);
     EngineState before = Engine;
     try {
         BuildDezozudud(textSurface, cleaned, 1050);
@@ -374,6 +378,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         // made with (the preview and the export scale them by it).
         const float shownHeight = before.GeneratedHeight;
         Engine = std::move(before);
+        Engine.Stitches = std::move(stitchesBefore);
         if (shownHeight > 0) Engine.LetterHeight = shownHeight;
         Engine.KeepGlyphRecords = false;
         ForgetPartsBeyondStitches();

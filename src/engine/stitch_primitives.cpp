@@ -102,7 +102,7 @@ const MotifPoint* MotifPointAt(int style, int k) {
 }  // namespace
 
 void AppendStitchRecord(int32_t base, int32_t& count, float x, float y, uint8_t kind, int colourEntry) {
-    CheckStitchCeiling(int64_t{base} + count + 1);
+    if (int64_t{base} + count + 1 > MaxDesignStitches) CheckStitchCeiling(int64_t{base} + count + 1);
     count++;
     const int32_t at = base + count - 1;
     Engine.Stitches.RedimPreserve(base + count);
@@ -159,12 +159,13 @@ void EmitMotif(float x, float y, float dx, float dy, int style, float size, int 
     SegmentDirection(dx, dy, len, ux, uy);
     AppendPrimitiveStitch(base, count, x, y, colourEntry);
     const int n = MotifPointCount(style);
+    const MotifPoint* points = n > 0 ? Motifs[style - 1].Points : nullptr;
     if (UsableSize(size)) {
         for (float t = 0; t <= len; t += size) {
             if (!(t == 0 || t + size / 2 <= len)) continue;
             for (int j = 1; j <= n; ++j) {
-                const float px = MotifPointX(style, j) * size + t;
-                const float py = MotifPointY(style, j) * size;
+                const float px = points[j - 1].X * size + t;
+                const float py = points[j - 1].Y * size;
                 AppendPrimitiveStitch(base, count, x + px * ux - py * uy, y + px * uy + py * ux, colourEntry);
             }
         }

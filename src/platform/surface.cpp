@@ -36,12 +36,21 @@ inline void PutPixel(uint32_t* p, int drawMode, uint32_t pixelColour) {
     }
 }
 
-int64_t TwipsToPixel(double twips, int twipsPerPixel) {
+// Rounds half to even (the default rounding of the floating-point unit) for
+// |v| < 2^51: adding and taking away 1.5 x 2^52 leaves no fraction bits.
+inline double RoundHalfEven(double v) {
+    constexpr double Shift = 6755399441055744.0;
+    return (v + Shift) - Shift;
+}
+
+[[gnu::always_inline]] inline int64_t TwipsToPixel(double twips, int twipsPerPixel) {
     if (std::isnan(twips)) return 0;
     const double limited = std::clamp(twips, -1e15, 1e15);
-    const int64_t whole = static_cast<int64_t>(std::nearbyint(limited));
+    const auto whole = static_cast<int64_t>(RoundHalfEven(limited));
+    // 15 twips a pixel (96 dpi) is the common case: a division by a constant.
+    if (twipsPerPixel == 15) return ClampCoordinate(whole / 15);  // truncates toward zero
     const int64_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
-    return ClampCoordinate(whole / per);  // truncates toward zero
+    return ClampCoordinate(whole / per);
 }
 
 // Cosmetic pen patterns: lengths of alternating on and off runs in pixels.
@@ -271,8 +280,9 @@ void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t 
 
 void Surface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
     colour = TranslateColour(colour);
-    const int64_t px1 = TwipsToPixelX(x1), py1 = TwipsToPixelY(y1);
-    const int64_t px2 = TwipsToPixelX(x2), py2 = TwipsToPixelY(y2);
+    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
+    const int64_t px1 = TwipsToPixel(x1, tx), py1 = TwipsToPixel(y1, ty);
+    const int64_t px2 = TwipsToPixel(x2, tx), py2 = TwipsToPixel(y2, ty);
     if (DrawWidth > 1)
         WideLine(px1, py1, px2, py2, colour);
     else
@@ -665,9 +675,12 @@ inline Wide FloorDiv(Wide n, Wide d) {
 // sub-triangles opposite each corner, taken with the triangle's orientation,
 // so a pixel is inside when all three are >= 0; along a row they change by a
 // constant step, so each channel is an exact integer sum updated per pixel.
-// A channel byte is that sum n over d = 256 x |area|, rounded half up and
-// held to 0-255: floor((n + d / 2) / d). Its quotient and remainder are
-// carried along the row, so a pixel costs additions, not divisions.
+// The colour rule is the floating-point one: each weight over the area times
+// the corner's channel, summed, over 256, plus one half, truncated. It equals
+// the exact floor((n + d / 2) / d), n the integer sum and d = 256 x |area|,
+// except where that value lies within rounding error of a whole number; the
+// remainder carried with the quotient tells those pixels, which take the
+// floating-point rule itself.
 template <typename Wide>
 void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax, int64_t ay,
                   int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX, int64_t maxX,
@@ -687,6 +700,12 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
     }
     uchar* bits = img.bits();  // detaches once, not per row
     const qsizetype stride = img.bytesPerLine();
+    // Remainders this close to 0 or d may round the other way in floating point
+    // (its error stays below 2^-40 of a step; this allows 2^-38).
+    const Wide tolerance = d >> 38;
+    const double inverse = 1.0 / static_cast<double>(area);
+    const uint16_t cornerA[3] = {a.Red, a.Green, a.Blue}, cornerB[3] = {b.Red, b.Green, b.Blue},
+                   cornerC[3] = {c.Red, c.Green, c.Blue};
 
     const int64_t px0 = 2 * minX + 1;
     for (int64_t y = minY; y <= maxY; ++y) {
@@ -720,8 +739,25 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
         }
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         for (int64_t x = minX + lo; x <= minX + hi; ++x) {
-            const auto byte = [](Wide v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-            row[x] = 0xFF000000u | (byte(q[0]) << 16) | (byte(q[1]) << 8) | byte(q[2]);
+            uint32_t channel[3];
+            bool tie = false;
+            for (int k = 0; k < 3; ++k) {
+                channel[k] = static_cast<uint32_t>(q[k] < 0 ? 0 : (q[k] > 255 ? 255 : q[k]));
+                tie = tie || r[k] <= tolerance || r[k] >= d - tolerance;
+            }
+            if (tie) {
+                // The floating-point rule for the channels on a tie.
+                const int64_t i = x - minX;
+                const int64_t wa = (w0[0] + stepA * i) * sign, wb = (w0[1] + stepB * i) * sign,
+                              wc = (w0[2] + stepC * i) * sign;
+                const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
+                for (int k = 0; k < 3; ++k) {
+                    if (!(r[k] <= tolerance || r[k] >= d - tolerance)) continue;
+                    const double v = fa * cornerA[k] + fb * cornerB[k] + fc * cornerC[k];
+                    channel[k] = static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+                }
+            }
+            row[x] = 0xFF000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
             for (int k = 0; k < 3; ++k) {
                 q[k] += stepQ[k];
                 r[k] += stepR[k];
@@ -730,6 +766,37 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
                     ++q[k];
                 }
             }
+        }
+    }
+}
+
+// The pixels of a small box, one by one, by the floating-point rule itself.
+constexpr int64_t SmallTriangleBox = 32;
+void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax,
+                       int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX,
+                       int64_t maxX, int64_t minY, int64_t maxY) {
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    const double inverse = 1.0 / static_cast<double>(area);
+    const double ca[3] = {static_cast<double>(a.Red), static_cast<double>(a.Green), static_cast<double>(a.Blue)};
+    const double cb[3] = {static_cast<double>(b.Red), static_cast<double>(b.Green), static_cast<double>(b.Blue)};
+    const double cc[3] = {static_cast<double>(c.Red), static_cast<double>(c.Green), static_cast<double>(c.Blue)};
+    for (int64_t y = minY; y <= maxY; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+        const int64_t py = 2 * y + 1;
+        for (int64_t x = minX; x <= maxX; ++x) {
+            const int64_t px = 2 * x + 1;
+            const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+            const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+            const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+            const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
+            if (!inside) continue;
+            const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
+            const auto channel = [&](int k) {
+                const double v = fa * ca[k] + fb * cb[k] + fc * cc[k];
+                return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+            };
+            row[x] = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
         }
     }
 }
@@ -762,9 +829,13 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const int64_t minY = std::max<int64_t>(0, first(std::min({ay, by, cy})));
         const int64_t maxY = std::min<int64_t>(h - 1, last(std::max({ay, by, cy})));
         if (minX > maxX || minY > maxY) continue;
+        // A triangle of a few pixels (most of a shaded stitch's) is cheapest
+        // pixel by pixel; larger ones go span by span.
+        if ((maxX - minX + 1) * (maxY - minY + 1) <= SmallTriangleBox)
+            FillSmallTriangle(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
         // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
         // triangle a stitch makes; only huge ones need 128.
-        if (std::abs(area) < (int64_t(1) << 40))
+        else if (std::abs(area) < (int64_t(1) << 40))
             FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
         else
             FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
@@ -804,7 +875,7 @@ void SurfaceView::Follow() {
     setGeometry(x, y, surface_->image_.width(), surface_->image_.height());
 }
 
-void SurfaceView::paintEvent(QPaintEvent*) {
+void SurfaceView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!surface_) {
         p.fillRect(rect(), Qt::black);
@@ -817,7 +888,14 @@ void SurfaceView::paintEvent(QPaintEvent*) {
     // Only what the picture does not cover takes the back colour.
     const QRegion uncovered = QRegion(rect()) - QRegion(0, 0, shown.width(), shown.height());
     for (const QRect& r : uncovered) p.fillRect(r, QColor(ColourToPixel(surface_->backColour_)));
-    p.drawImage(0, 0, shown);
+    // In bands of a few dozen rows: the toolkit hands a taller copy to its
+    // thread pool, whose wake-up costs more than copying a preview's rows.
+    const QRect area = event->rect() & QRect(0, 0, shown.width(), shown.height());
+    constexpr int BandRows = 64;
+    for (int top = area.top(); top <= area.bottom(); top += BandRows) {
+        const QRect band(area.left(), top, area.width(), std::min(BandRows, area.bottom() - top + 1));
+        p.drawImage(band, shown, band);
+    }
 }
 
 namespace {

@@ -158,6 +158,11 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
             NeedleStartStep(run, surface, ThreadColourOf(PaletteEntryOf(Engine.Stitches[0].ColourSlot)));
             NeedleAfterStep(run, surface);
         }
+        // The colour of each entry a stitch can name, looked up once the
+        // drawing runs at once (no event runs from then on to change them).
+        uint8_t entryOfSlot[256];
+        uint32_t colourOfEntry[8] = {};
+        bool coloursLooked = false;
         for (int i = 0; i <= n; ++i) {
             const DesignStitch st = Engine.Stitches[i];
             const float cx = uX * st.X + cx0;
@@ -186,14 +191,19 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
                 drawJump(cx, cy);
                 continue;
             }
-            const int e = PaletteEntryOf(st.ColourSlot);
+            if (!coloursLooked) {
+                for (int slot = 0; slot < 256; ++slot) entryOfSlot[slot] = static_cast<uint8_t>(PaletteEntryOf(slot));
+                for (int e = 1; e <= 7; ++e) colourOfEntry[e] = ThreadColourOf(e);
+                coloursLooked = true;
+            }
+            const int e = entryOfSlot[st.ColourSlot];
             if (effect != 0) {
                 DrawShadedSegment(surface, surface.CurrentX, surface.CurrentY, cx, cy, e, shadeWidth, effect, shades);
                 // A zero-length or unshaded segment leaves the position; the next one starts here.
                 surface.CurrentX = cx;
                 surface.CurrentY = cy;
             } else {
-                surface.LineTo(cx, cy, ThreadColourOf(e));
+                surface.LineTo(cx, cy, colourOfEntry[e]);
             }
             drawMark(cx, cy);
         }

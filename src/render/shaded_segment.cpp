@@ -13,16 +13,32 @@ namespace {
 // Round half to even into 32 bits; far values are held at the 32-bit ends.
 int32_t RoundToInt32(double v) {
     if (std::isnan(v)) return 0;
-    const double r = std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0));
+    // Adding and taking away 1.5 x 2^52 rounds half to even (the unit's
+    // default rounding) for every value held to the 32-bit range.
+    constexpr double Shift = 6755399441055744.0;
+    const double r = (std::clamp(v, -2147483648.0, 2147483647.0) + Shift) - Shift;
     return static_cast<int32_t>(r);
 }
 
 int32_t PixelOf(double twips, int twipsPerPixel) {
+    // 15 twips a pixel (96 dpi) is the common case: a division by a constant.
+    if (twipsPerPixel == 15) return RoundToInt32(twips) / 15;
     const int32_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
     return RoundToInt32(twips) / per;
 }
 
 int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// Every point of a segment's band lies within the box of its two end pixels
+// widened by the half width (and a pixel for the offsets' rounding): when
+// that box misses the picture, so does the band, and it need not be built.
+bool SegmentMissesPicture(float x1, float y1, float x2, float y2, int halfWidth, const Surface& target) {
+    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
+    const int64_t sx = PixelOf(x1, tx), sy = PixelOf(y1, ty), ex = PixelOf(x2, tx), ey = PixelOf(y2, ty);
+    const int64_t reach = std::abs(static_cast<int64_t>(halfWidth)) + 1;
+    return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
+           std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
+}
 
 bool BandMissesPicture(const ShadedBand& band, const Surface& target) {
     if (band.Points.empty()) return true;
@@ -143,9 +159,10 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
     // An entry that was never stored draws nothing rather than reading outside the table.
     if (entry >= 1 && entry <= table.GradColours.Upper()) {
         const GradColourPair pair = table.GradColours[entry];
-        const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
         // A band wholly outside the picture would fill no pixel.
-        if (!BandMissesPicture(band, target)) {
+        const bool outside = SegmentMissesPicture(x1, y1, x2, y2, halfWidth, target);
+        const ShadedBand band = outside ? ShadedBand{} : ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
+        if (!outside && !BandMissesPicture(band, target)) {
             for (const ShadedTriangle& t : band.Triangles) {
                 // The first vertex takes colourB, the other two colourA.
                 const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;

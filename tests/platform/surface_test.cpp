@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "common/test_support.h"
+#include "services/app_globals.h"
 
 namespace {
 
@@ -32,6 +34,28 @@ TEST(Surface, PixelRuleRoundsHalfToEvenThenTruncates) {
     // Far values are clipped, not overflowed.
     EXPECT_GT(Surface::TwipsToPixelX(1e30), 1000000);
     EXPECT_LT(Surface::TwipsToPixelY(-1e30), -1000000);
+}
+
+TEST(Surface, PixelRuleMatchesRoundingByTheLibraryAtEveryScale) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> any(-1e6, 1e6);
+    std::uniform_int_distribution<int64_t> whole(-2000000, 2000000);
+    const int saved = App.TwipsPerPixelX;
+    for (int per : {15, 12, 1}) {
+        App.TwipsPerPixelX = per;
+        for (int i = 0; i < 20000; ++i) {
+            // plain values, exact halves and values beside them, far values
+            double v = any(rng);
+            if (i % 4 == 1) v = static_cast<double>(whole(rng)) + 0.5;
+            if (i % 4 == 2) v = std::nextafter(static_cast<double>(whole(rng)) + 0.5, 0.0);
+            if (i % 4 == 3) v = any(rng) * 1e9;
+            const double limited = std::clamp(v, -1e15, 1e15);
+            const int64_t expected =
+                std::clamp<int64_t>(static_cast<int64_t>(std::nearbyint(limited)) / per, -(int64_t(1) << 28), int64_t(1) << 28);
+            ASSERT_EQ(Surface::TwipsToPixelX(v), expected) << v << " at " << per;
+        }
+    }
+    App.TwipsPerPixelX = saved;
 }
 
 TEST(Surface, SizeInTwipsAndColourConversions) {
@@ -249,25 +273,30 @@ namespace {
 // rounded half up to a byte.
 QImage ReferenceFill(int width, int height, uint32_t background, const TriVertex& a, const TriVertex& b,
                      const TriVertex& c) {
+    // Pixel by pixel: a pixel centre is inside when its three weights (the
+    // signed areas opposite each corner) agree with the triangle's
+    // orientation; each channel is the weights over the area times the
+    // corners' channels, summed in floating point, over 256, rounded half up.
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(0xFF000000u | background);
     auto clampC = [](int64_t v) { return std::clamp<int64_t>(v, -(int64_t(1) << 28), int64_t(1) << 28) * 2; };
     const int64_t ax = clampC(a.x), ay = clampC(a.y), bx = clampC(b.x), by = clampC(b.y), cx = clampC(c.x),
                   cy = clampC(c.y);
-    const __int128 area = static_cast<__int128>(bx - ax) * (cy - ay) - static_cast<__int128>(by - ay) * (cx - ax);
+    const int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
     if (area == 0) return img;
+    const double inv = 1.0 / static_cast<double>(area);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int64_t px = 2 * x + 1, py = 2 * y + 1;
-            __int128 wa = static_cast<__int128>(cx - bx) * (py - by) - static_cast<__int128>(cy - by) * (px - bx);
-            __int128 wb = static_cast<__int128>(ax - cx) * (py - cy) - static_cast<__int128>(ay - cy) * (px - cx);
-            __int128 wc = static_cast<__int128>(bx - ax) * (py - ay) - static_cast<__int128>(by - ay) * (px - ax);
-            __int128 A = area;
-            if (A < 0) wa = -wa, wb = -wb, wc = -wc, A = -A;
-            if (wa < 0 || wb < 0 || wc < 0) continue;
+            const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+            const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+            const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+            const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
+            if (!inside) continue;
+            const double fa = wa * inv, fb = wb * inv, fc = wc * inv;
             auto byte = [&](uint16_t ca, uint16_t cb, uint16_t cc) {
-                const __int128 n = wa * ca + wb * cb + wc * cc;
-                return static_cast<uint32_t>((n + 128 * A) / (256 * A));
+                const double v = fa * ca + fb * cb + fc * cc;
+                return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
             };
             img.setPixel(x, y, 0xFF000000u | (byte(a.Red, b.Red, c.Red) << 16) |
                                    (byte(a.Green, b.Green, c.Green) << 8) | byte(a.Blue, b.Blue, c.Blue));
@@ -464,4 +493,21 @@ TEST(Surface, SystemColoursAreTranslated) {
     EXPECT_EQ(TranslateColour(0x800000FF), 0u);  // unknown system colour
     const uint32_t face = TranslateColour(0x8000000F);
     EXPECT_EQ(face & 0xFF000000u, 0u);
+}
+
+TEST(Surface, TheViewShowsEveryRowOfThePicture) {
+    QWidget parent;
+    parent.resize(400, 300);
+    Surface s(301, 203);  // taller than a band of rows, not a multiple of one
+    SurfaceView view(&s, &parent);
+    s.SetBackColor(0x102030);
+    for (int y = 0; y < 203; ++y) s.SetPixel(y % 301, y, static_cast<uint32_t>(0x010203 * (y % 80)));
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), s.Image().size());
+    EXPECT_EQ(shown, s.Image());
+    // a part repainted alone shows that part
+    QImage part(100, 90, QImage::Format_RGB32);
+    part.fill(Qt::white);
+    view.render(&part, QPoint(), QRegion(40, 70, 100, 90));
+    EXPECT_EQ(part, s.Image().copy(40, 70, 100, 90));
 }

@@ -264,3 +264,58 @@ TEST_F(PreviewRendering, ASwatchPaintedDuringTheDrawingCannotChangeItsShades) {
     EXPECT_EQ(prv.Image(), undisturbed.Image());
     EXPECT_EQ(GradFill.GradEnabled, 1);
 }
+
+namespace {
+// FNV-1a over the picture's pixel rows.
+uint64_t PictureDigest(const Surface& s) {
+    uint64_t h = 1469598103934665603ull;
+    const QImage& img = s.Image();
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* row = img.constScanLine(y);
+        for (int i = 0; i < img.width() * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    }
+    return h;
+}
+}  // namespace
+
+// A fixed random design drawn in each look, with points, jumps, far-off
+// stitches and colour entries outside the sequence, must give the very
+// pictures that the straightforward drawing code gave (digests stored from it).
+TEST_F(PreviewRendering, PicturesStayThoseOfTheReferenceDrawing) {
+    uint32_t seed = 20261219;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const int n = 4000;
+    Engine.Stitches.Redim(0, n);
+    for (int i = 1; i <= n; ++i) {
+        DesignStitch& d = Engine.Stitches[i];
+        const float range = i % 97 == 0 ? 6000.0f : 240.0f;
+        d.X = (static_cast<float>(next() % 20001) / 10000.0f - 1.0f) * range;
+        d.Y = (static_cast<float>(next() % 20001) / 10000.0f - 1.0f) * range * 0.7f;
+        d.Kind = next() % 10 == 0 ? 1 : 0;
+        d.ColourSlot = static_cast<uint8_t>(next() % 10);
+    }
+    Engine.ColourSequence.Redim(0, 8);
+    const int sequence[9] = {0, 3, 1, 7, 2, 9, 5, 6, 4};
+    for (int i = 0; i <= 8; ++i) Engine.ColourSequence[i] = static_cast<int16_t>(sequence[i]);
+    struct Look {
+        int16_t effect, dots;
+        bool jumps;
+        float factor;
+        uint64_t digest;
+    };
+    const Look looks[] = {{0, 1, true, 1.0f, 17253672098090721148ull},
+                          {1, 0, false, 1.0f, 13252383253911019579ull},
+                          {2, 4 | 2, true, 1.0f, 1302283829872704157ull},
+                          {2, 3, false, 2.0f, 1854158420466321501ull}};
+    for (const Look& look : looks) {
+        Settings.Effect3D = look.effect;
+        Settings.StitchDotMode = look.dots;
+        Settings.ShowJumps = look.jumps;
+        Surface s(420, 310);
+        DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+        EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " at " << look.factor;
+    }
+}

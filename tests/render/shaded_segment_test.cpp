@@ -131,3 +131,32 @@ TEST_F(ShadedSegment, SmoothBandIsFirstColourInTheMiddleAndSecondAtTheEnds) {
     EXPECT_LT(nearEnd & 0xFF, 100u);
     EXPECT_EQ(s.GetPixel(20, 24), 0u);  // outside the diamond
 }
+
+TEST_F(ShadedSegment, SegmentsNearTheEdgesDrawAsTheirWholeBandsDo) {
+    // Skipping a band before it is built must never drop a pixel: segments
+    // around and across every edge, in each style and width, against the
+    // band built and filled triangle by triangle.
+    SetGradientColors(0, 0, 0);
+    SetGradientColors(1, 0xFFFFFF, 0x204080);
+    uint32_t seed = 7;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int style = (round % 3 == 0) ? ShadeRaw : (round % 3 == 1 ? ShadeSmooth : ShadeRope);
+        const int half = 1 + next(8);
+        const float x1 = static_cast<float>(next(60 * 15) - 10 * 15), y1 = static_cast<float>(next(50 * 15) - 10 * 15);
+        const float x2 = x1 + static_cast<float>(next(40 * 15) - 20 * 15), y2 = y1 + static_cast<float>(next(40 * 15) - 20 * 15);
+        Surface fast(40, 30), slow(40, 30);
+        DrawShadedSegment(fast, x1, y1, x2, y2, 1, half, style);
+        const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, half, style);
+        const GradColourPair pair = GradFill.GradColours[1];
+        for (const ShadedTriangle& t : band.Triangles) {
+            const GradColour& first = t.FirstInFirstColour ? pair.First : pair.Second;
+            const GradColour& other = t.FirstInFirstColour ? pair.Second : pair.First;
+            GradientTriangle(slow, band.Points.data(), t.First, t.Second, t.Third, other, first, GradFill);
+        }
+        ASSERT_EQ(Snapshot(fast), Snapshot(slow)) << "round " << round;
+    }
+}
