@@ -54,16 +54,21 @@ void ServeAll(MainWindow& w) {
     while (Engine.RequestCount > 0) w.Tim_Timer();
 }
 
-// Puts the text in the boxes as typing does and serves what it posted.
+// Puts the text in the boxes as typing does and serves what it posted. Done
+// twice: the first design after the window opens still carries the welcome
+// design's settings, and each case must measure the same design however the
+// cases are chosen or ordered.
 void Prepare(MainWindow& w, float letterHeight, int look, int style) {
-    Settings.Effect3D = static_cast<int16_t>(look);
-    Engine.LetterHeight = letterHeight;
-    Engine.TextAlignment = 1;
-    w.Tx[1]->SetText(LongText);
-    ServeAll(w);
-    for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) Engine.Glyphs[i].Style = static_cast<int16_t>(style);
-    w.RequestRegenerate(true, 0);
-    ServeAll(w);
+    for (int round = 0; round < 2; ++round) {
+        Settings.Effect3D = static_cast<int16_t>(look);
+        Engine.LetterHeight = letterHeight;
+        Engine.TextAlignment = 1;
+        w.Tx[1]->SetText(LongText);
+        ServeAll(w);
+        for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) Engine.Glyphs[i].Style = static_cast<int16_t>(style);
+        w.RequestRegenerate(true, 0);
+        ServeAll(w);
+    }
 }
 
 // Typed text: every iteration changes the last letter and serves the tick.

@@ -279,8 +279,23 @@ void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t 
 // ---- figures --------------------------------------------------------------
 
 void Surface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
-    colour = TranslateColour(colour);
     const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
+    // Both ends beyond one edge: no pixel of a thin line can be set (an end
+    // lands on pixel -1 or less below -(tx + 1) twips, on pixel w or more from
+    // w tx + 1 twips). Far-off stitches of a large design mostly end here.
+    if (DrawWidth <= 1 && tx > 0 && ty > 0) {
+        const float right = static_cast<float>(image_.width()) * static_cast<float>(tx) + 1.0f;
+        const float bottom = static_cast<float>(image_.height()) * static_cast<float>(ty) + 1.0f;
+        const float left = -static_cast<float>(tx) - 1.0f, top = -static_cast<float>(ty) - 1.0f;
+        if ((x1 < left && x2 < left) || (y1 < top && y2 < top) || (x1 >= right && x2 >= right) ||
+            (y1 >= bottom && y2 >= bottom)) {
+            CurrentX = x2;
+            CurrentY = y2;
+            Changed();
+            return;
+        }
+    }
+    colour = TranslateColour(colour);
     const int64_t px1 = TwipsToPixel(x1, tx), py1 = TwipsToPixel(y1, ty);
     const int64_t px2 = TwipsToPixel(x2, tx), py2 = TwipsToPixel(y2, ty);
     if (DrawWidth > 1)

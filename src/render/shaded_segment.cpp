@@ -40,15 +40,6 @@ bool SegmentMissesPicture(float x1, float y1, float x2, float y2, int halfWidth,
            std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
 }
 
-bool BandMissesPicture(const ShadedBand& band, const Surface& target) {
-    if (band.Points.empty()) return true;
-    int32_t minX = band.Points[0].X, maxX = minX, minY = band.Points[0].Y, maxY = minY;
-    for (const PixelPoint& p : band.Points) {
-        minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
-        minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
-    }
-    return maxX < 0 || maxY < 0 || minX >= target.PixelWidth() || minY >= target.PixelHeight();
-}
 
 }  // namespace
 
@@ -160,9 +151,8 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
     if (entry >= 1 && entry <= table.GradColours.Upper()) {
         const GradColourPair pair = table.GradColours[entry];
         // A band wholly outside the picture would fill no pixel.
-        const bool outside = SegmentMissesPicture(x1, y1, x2, y2, halfWidth, target);
-        const ShadedBand band = outside ? ShadedBand{} : ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
-        if (!outside && !BandMissesPicture(band, target)) {
+        if (!SegmentMissesPicture(x1, y1, x2, y2, halfWidth, target)) {
+            const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
             for (const ShadedTriangle& t : band.Triangles) {
                 // The first vertex takes colourB, the other two colourA.
                 const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;

@@ -511,3 +511,30 @@ TEST(Surface, TheViewShowsEveryRowOfThePicture) {
     view.render(&part, QPoint(), QRegion(40, 70, 100, 90));
     EXPECT_EQ(part, s.Image().copy(40, 70, 100, 90));
 }
+
+TEST(Surface, LinesBeyondAnEdgeDrawWhatTheirEndPixelsDraw) {
+    // Ends a fraction of a pixel either side of each edge: a line passed over
+    // as lying beyond an edge must draw exactly what the line between its end
+    // pixels draws.
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> near(-40.0f, 40.0f);
+    const float w = 30 * 15, h = 20 * 15;
+    for (int round = 0; round < 4000; ++round) {
+        const int side = round % 4;
+        auto end = [&](float& x, float& y) {
+            x = side == 0 ? near(rng) : (side == 1 ? w + near(rng) : std::uniform_real_distribution<float>(-60, w + 60)(rng));
+            y = side == 2 ? near(rng) : (side == 3 ? h + near(rng) : std::uniform_real_distribution<float>(-60, h + 60)(rng));
+        };
+        float x1, y1, x2, y2;
+        end(x1, y1);
+        end(x2, y2);
+        Surface fromTwips(30, 20), fromPixels(30, 20);
+        fromTwips.Line(x1, y1, x2, y2, 0xFFFFFF);
+        auto px = [](float t) { return static_cast<float>(Surface::TwipsToPixelX(t) * 15); };
+        auto py = [](float t) { return static_cast<float>(Surface::TwipsToPixelY(t) * 15); };
+        fromPixels.Line(px(x1), py(y1), px(x2), py(y2), 0xFFFFFF);
+        ASSERT_EQ(fromTwips.Image(), fromPixels.Image()) << x1 << "," << y1 << " " << x2 << "," << y2;
+        EXPECT_EQ(fromTwips.CurrentX, x2);
+        EXPECT_EQ(fromTwips.CurrentY, y2);
+    }
+}

@@ -23,6 +23,26 @@ TEST(TextBoxTest, ChangeComesOnlyOnARealChange) {
     EXPECT_EQ(box.toPlainText(), "Hello\nWorld");
 }
 
+TEST(TextBoxTest, ACopyReplacesOnlyWhatDiffersAndKeepsNoHistory) {
+    TextBox box(2, nullptr);
+    int changes = 0;
+    QObject::connect(&box, &TextBox::Change, [&] { ++changes; });
+    // inserts, deletions and replacements anywhere, repeated letters, line breaks, emptying
+    const char* const texts[] = {"Hello", "Hello!", "HHello!", "Hllo!", "aaa", "aa", "aaXaa", "a\r\nb", "b\r\na\r\nb",
+                                 "", "x", "xyz\r\n", "\r\n\r\n"};
+    int expected = 0;
+    for (const char* text : texts) {
+        box.CopyText(text);
+        ++expected;  // one change signal per copy, for the whole new text
+        EXPECT_EQ(box.Text(), text);
+        EXPECT_EQ(changes, expected) << text;
+        EXPECT_FALSE(box.document()->isUndoAvailable()) << text;
+    }
+    box.CopyText("\r\n\r\n");  // the same text: nothing happens
+    EXPECT_EQ(changes, expected);
+    EXPECT_TRUE(box.isUndoRedoEnabled());
+}
+
 TEST(TextBoxTest, SelectionCountsCrLfAsTwo) {
     TextBox box(0, nullptr);
     box.SetText("ab\r\ncd\r\ne");

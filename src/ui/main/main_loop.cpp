@@ -135,7 +135,7 @@ void MainWindow::Tx_Change(int index) {
     const int caret = Tx[visible]->SelStart();
     Main.TxRewriting = true;
     for (TextBox* t : Tx) {
-        t->SetText(Engine.DesignText);
+        t->CopyText(Engine.DesignText);
         t->SetSelStart(caret);
     }
     Main.TxRewriting = false;

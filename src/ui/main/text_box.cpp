@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
+#include <algorithm>
 
 #include "platform/qt_text.h"
 #include "services/core_helpers.h"
@@ -42,6 +43,27 @@ void TextBox::SetText(const std::string& text) {
     const QString q = ToQString(lf);
     if (q == toPlainText()) return;  // same text: no change event
     setPlainText(q);                 // raises OnTextChanged
+}
+
+void TextBox::CopyText(const std::string& text) {
+    const QString q = ToQString(ReplaceAll("\r\n", "\n", text));
+    const QString old = toPlainText();
+    if (q == old) return;
+    // The longest common start and end (not overlapping) leave the part that changed.
+    const qsizetype shortest = std::min(q.size(), old.size());
+    qsizetype head = 0;
+    while (head < shortest && q[head] == old[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shortest - head && q[q.size() - 1 - tail] == old[old.size() - 1 - tail]) ++tail;
+    const bool undo = isUndoRedoEnabled();
+    setUndoRedoEnabled(false);
+    QTextCursor c(document());
+    c.beginEditBlock();  // one change signal, for the whole new text
+    c.setPosition(static_cast<int>(head));
+    c.setPosition(static_cast<int>(old.size() - tail), QTextCursor::KeepAnchor);
+    c.insertText(q.mid(head, q.size() - tail - head));
+    c.endEditBlock();
+    setUndoRedoEnabled(undo);
 }
 
 int TextBox::SelStart() const { return LfPositionToCrLf(toPlainText(), textCursor().position()); }

@@ -16,6 +16,10 @@ public:
 
     std::string Text() const;        // CR LF line breaks
     void SetText(const std::string& text);
+    // The same for a copy of another box's text: only the part that differs
+    // is replaced (a keystroke's worth, not the whole text laid out again),
+    // and, as with SetText, the box keeps no undo history of it.
+    void CopyText(const std::string& text);
     int SelStart() const;            // CR LF counts as two
     void SetSelStart(int position);
 
