@@ -806,10 +806,12 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
             const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
             const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
             if (!inside) continue;
+            // Inside, the weights are fractions >= 0 of one, so each sum lies in
+            // 0..65280 (give or take rounding) and its byte in 0..255 as it is.
             const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
             const auto channel = [&](int k) {
                 const double v = fa * ca[k] + fb * cb[k] + fc * cc[k];
-                return static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+                return static_cast<uint32_t>(static_cast<int>(v / 256.0 + 0.5));
             };
             row[x] = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
         }
