@@ -15,6 +15,7 @@
 
 #include "platform/qt_text.h"
 #include "services/app_globals.h"
+#include "services/core_helpers.h"
 #include "services/safe_save.h"
 
 namespace {
@@ -36,17 +37,10 @@ inline void PutPixel(uint32_t* p, int drawMode, uint32_t pixelColour) {
     }
 }
 
-// Rounds half to even (the default rounding of the floating-point unit) for
-// |v| < 2^51: adding and taking away 1.5 x 2^52 leaves no fraction bits.
-inline double RoundHalfEven(double v) {
-    constexpr double Shift = 6755399441055744.0;
-    return (v + Shift) - Shift;
-}
-
 [[gnu::always_inline]] inline int64_t TwipsToPixel(double twips, int twipsPerPixel) {
     if (std::isnan(twips)) return 0;
     const double limited = std::clamp(twips, -1e15, 1e15);
-    const auto whole = static_cast<int64_t>(RoundHalfEven(limited));
+    const auto whole = static_cast<int64_t>(RoundToEven(limited));
     // 15 twips a pixel (96 dpi) is the common case: a division by a constant.
     if (twipsPerPixel == 15) return ClampCoordinate(whole / 15);  // truncates toward zero
     const int64_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
@@ -686,6 +680,15 @@ inline Wide FloorDiv(Wide n, Wide d) {
     return q;
 }
 
+// The floating-point colour rule of one channel: the weights over the area
+// (fa, fb, fc) times the corners' channels, summed, over 256, plus one half,
+// truncated. Inside a triangle the weights are fractions >= 0 of one, so the
+// sum lies in 0..65280 (give or take rounding) and the byte in 0..255.
+inline int FloatingChannel(double fa, double fb, double fc, double ca, double cb, double cc) {
+    const double v = fa * ca + fb * cb + fc * cc;
+    return static_cast<int>(v / 256.0 + 0.5);
+}
+
 // Fills one triangle row span by span. Weights are the signed areas of the
 // sub-triangles opposite each corner, taken with the triangle's orientation,
 // so a pixel is inside when all three are >= 0; along a row they change by a
@@ -719,8 +722,6 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
     // (its error stays below 2^-40 of a step; this allows 2^-38).
     const Wide tolerance = d >> 38;
     const double inverse = 1.0 / static_cast<double>(area);
-    const uint16_t cornerA[3] = {a.Red, a.Green, a.Blue}, cornerB[3] = {b.Red, b.Green, b.Blue},
-                   cornerC[3] = {c.Red, c.Green, c.Blue};
 
     const int64_t px0 = 2 * minX + 1;
     for (int64_t y = minY; y <= maxY; ++y) {
@@ -755,10 +756,11 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         for (int64_t x = minX + lo; x <= minX + hi; ++x) {
             uint32_t channel[3];
-            bool tie = false;
+            bool onTie[3], tie = false;
             for (int k = 0; k < 3; ++k) {
                 channel[k] = static_cast<uint32_t>(q[k] < 0 ? 0 : (q[k] > 255 ? 255 : q[k]));
-                tie = tie || r[k] <= tolerance || r[k] >= d - tolerance;
+                onTie[k] = r[k] <= tolerance || r[k] >= d - tolerance;
+                tie = tie || onTie[k];
             }
             if (tie) {
                 // The floating-point rule for the channels on a tie.
@@ -767,9 +769,10 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
                               wc = (w0[2] + stepC * i) * sign;
                 const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
                 for (int k = 0; k < 3; ++k) {
-                    if (!(r[k] <= tolerance || r[k] >= d - tolerance)) continue;
-                    const double v = fa * cornerA[k] + fb * cornerB[k] + fc * cornerC[k];
-                    channel[k] = static_cast<uint32_t>(std::clamp(static_cast<int>(v / 256.0 + 0.5), 0, 255));
+                    if (!onTie[k]) continue;
+                    const int byte = FloatingChannel(fa, fb, fc, static_cast<double>(chA[k]),
+                                                     static_cast<double>(chB[k]), static_cast<double>(chC[k]));
+                    channel[k] = static_cast<uint32_t>(std::clamp(byte, 0, 255));
                 }
             }
             row[x] = 0xFF000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
@@ -806,12 +809,9 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
             const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
             const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
             if (!inside) continue;
-            // Inside, the weights are fractions >= 0 of one, so each sum lies in
-            // 0..65280 (give or take rounding) and its byte in 0..255 as it is.
             const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
             const auto channel = [&](int k) {
-                const double v = fa * ca[k] + fb * cb[k] + fc * cc[k];
-                return static_cast<uint32_t>(static_cast<int>(v / 256.0 + 0.5));
+                return static_cast<uint32_t>(FloatingChannel(fa, fb, fc, ca[k], cb[k], cc[k]));
             };
             row[x] = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
         }

@@ -164,7 +164,6 @@ public:
     // Whether switching the redraw runs the pending events (it does unless a
     // caller outside the timer's tick draws a picture that nobody sees yet).
     void SetPumpOnRedraw(bool pump) { pumpOnRedraw_ = pump; }
-    bool PumpOnRedraw() const { return pumpOnRedraw_; }
     // Repaints the view now.
     void Refresh();
     // Shows the image as drawn so far, also while the window redraw is off

@@ -5,6 +5,7 @@
 
 #include "platform/surface.h"
 #include "services/app_globals.h"
+#include "services/core_helpers.h"
 
 GradFillState GradFill;
 
@@ -13,11 +14,7 @@ namespace {
 // Round half to even into 32 bits; far values are held at the 32-bit ends.
 int32_t RoundToInt32(double v) {
     if (std::isnan(v)) return 0;
-    // Adding and taking away 1.5 x 2^52 rounds half to even (the unit's
-    // default rounding) for every value held to the 32-bit range.
-    constexpr double Shift = 6755399441055744.0;
-    const double r = (std::clamp(v, -2147483648.0, 2147483647.0) + Shift) - Shift;
-    return static_cast<int32_t>(r);
+    return static_cast<int32_t>(RoundToEven(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
 int32_t PixelOf(double twips, int twipsPerPixel) {
@@ -39,7 +36,6 @@ bool SegmentMissesPicture(float x1, float y1, float x2, float y2, int halfWidth,
     return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
            std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
 }
-
 
 }  // namespace
 

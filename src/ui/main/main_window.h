@@ -77,8 +77,7 @@ public:
     void m_Lang_Click(int index);
     void m_StrUp_Click(int index);
     void Spd_Change();
-    // Draws the design into the magnifier picture at 2 or 4 times.
-    // Draws the design into the magnifier picture; without pumpEvents no
+    // Draws the design into the magnifier picture at 2 or 4 times; without pumpEvents no
     // pending event runs meanwhile (drawn from a mouse move, outside the tick).
     void RenderMagnifier(bool pumpEvents = true);
     // Sets the widgets from the menu-state table.
