@@ -16,7 +16,7 @@ class DesignFinish : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine = {};
-    testsupport::ZeroViewOptions();
+        testsupport::ZeroViewOptions();
         App.TwipsPerPixelX = 15;
         App.TwipsPerPixelY = 15;
         Engine.LetterHeight = 1;
