@@ -12,7 +12,7 @@
 #include "engine/design_finish.h"
 #include "engine/design_model.h"
 #include "engine/stitch_primitives.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 

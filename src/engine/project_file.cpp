@@ -11,7 +11,7 @@
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"

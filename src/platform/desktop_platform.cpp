@@ -3,7 +3,7 @@
 #include "platform/desktop_platform.h"
 
 #include "platform/qt_text.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

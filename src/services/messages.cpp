@@ -2,10 +2,10 @@
 
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/language_table.h"
 #include "services/update_check.h"
-#include "services/window_services.h"
+#include "platform/window_services.h"
 #include "ui/dialogs/warning_box.h"
 
 #include <QWidget>

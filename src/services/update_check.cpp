@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/internet.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "platform/pointer_platform.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 

@@ -13,6 +13,7 @@
 #include "engine/thread_palette.h"
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
+#include "platform/pointer_platform.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
