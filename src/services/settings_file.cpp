@@ -4,9 +4,9 @@
 #include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/messages.h"
+#include "services/message_helpers.h"
 #include "platform/window_services.h"
-#include "services/update_check.h"
+#include "services/update_state.h"
 
 #include <cerrno>
 #include <cmath>

@@ -14,8 +14,6 @@
 #include "services/language_table.h"
 #include "services/messages.h"
 
-UpdateCheckState Update;
-
 namespace {
 
 constexpr int32_t MaxSetupBytes = 512 * 1024 * 1024;  // no setup of ours comes near it

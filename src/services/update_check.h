@@ -4,35 +4,11 @@
 // download of a file with its progress line, the MD5 digest of a file with
 // its own progress line, and two small web helpers.
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "services/update_state.h"
+
 class InputFile;
-
-// The product site's update folder, the default of UpdateBaseUrl.
-inline constexpr const char* DefaultUpdateBaseUrl = "https://www.orvantelle.example/updates/";
-
-struct UpdateCheckState {
-    // The update folder, an http or https address ending with "/"; a setting
-    // ("UpdtAddr") whose default is the product site's https address.
-    std::string UpdateBaseUrl = DefaultUpdateBaseUrl;
-    std::string UpdateSetupName;    // setup of the newer version; empty when none
-    std::string UpdateVersionText;  // e.g. 1.05.01
-    int32_t UpdateSetupSize = 0;    // bytes; 0 when the catalogue gives none
-    std::string UpdateSetupDigest;  // 32 hexadecimal characters or empty
-    std::string UpdateNotes1;       // English notes
-    std::string UpdateNotes2;       // French notes
-    // Where the download and the digest show their progress: the caption
-    // setter of a label (empty: no progress shown), and the text codes.
-    std::function<void(const std::string&)> DownloadLabel;
-    int16_t DownloadTextCode = 0x7344;
-    std::function<void(const std::string&)> DigestLabel;
-    int16_t DigestTextCode = 0x7345;
-    // The setup handed to the desktop; the temporary folder keeps it at exit.
-    std::string HandedOverFile;
-};
-extern UpdateCheckState Update;
-
 
 int16_t UpdateProductId();        // 10
 std::string UpdateBaseName();     // "OrvantelleLet"

@@ -349,3 +349,20 @@ void RunWarningBox() {
     box.Form_Load();
     box.exec();
 }
+
+void ShowWarningBoxFor(QWidget* ctl) {
+    FormLook.FocusWindowCountSaved = FormLook.FocusWindowCount;
+    RunWarningBox();
+    // Drops the entries of FocusWindows that the box registered.
+    FormLook.FocusWindowCount = FormLook.FocusWindowCountSaved;
+    if (FormLook.FocusWindows.Upper() > FormLook.FocusWindowCount)
+        FormLook.FocusWindows.RedimPreserve(FormLook.FocusWindowCount);
+    if (!ctl) {
+        if (WindowServices.MainWindow) WindowServices.MainWindow->update();
+        return;
+    }
+    if (QWidget* form = ctl->window()) form->update();
+    PointAtControl(ctl, -1, -1);
+}
+
+void InstallWarningBox() { MessageBoxHook = ShowWarningBoxFor; }

@@ -26,6 +26,7 @@
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/text_box.h"
+#include "ui/dialogs/warning_box.h"
 
 MainState Main;
 MainWindow* MainForm = nullptr;
@@ -79,6 +80,7 @@ void SetColours(QWidget* w, int32_t back, int32_t fore) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
+    InstallWarningBox();
     BuildControls();
     BuildMenus();
     InstallPointerFeedback();
