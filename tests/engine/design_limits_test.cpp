@@ -12,6 +12,7 @@
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
 #include "services/app_globals.h"
 #include "services/language_table.h"

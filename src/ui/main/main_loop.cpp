@@ -18,6 +18,7 @@
 #include "services/language_table.h"
 #include "services/app_globals.h"
 #include "ui/main/edit_commands.h"
+#include "ui/main/generation_driver.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/main_window.h"
