@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/design_finish.h"
+#include "engine/design_measure.h"
 #include "engine/design_model.h"
 #include "engine/stitch_primitives.h"
 #include "platform/ansi_text.h"
