@@ -182,6 +182,7 @@ private:
     std::unique_ptr<NeedleShape> needle_;
     void BuildControls();
     void BuildMenus();
+    void ConnectCommands();  // the dialog, object and file commands (main_commands.cpp)
     void InstallPointerFeedback();
     void ConnectSettingsMenus();
     void PaintSwatch(int i, bool available);
