@@ -10,14 +10,16 @@
 namespace {
 
 struct FontFileRecord {
-    int qtId = -1;      // Qt's registration, kept while the process runs
+    int qtId = -1;  // Qt's registration, held while the file is registered
     int registrations = 0;
+    unsigned instance = 0;  // which time the file has been read since the process started
 };
 
 struct Registry {
     std::map<std::string, FontFileRecord> files;
     std::map<std::string, std::vector<std::string>> families;  // per file, read once
     unsigned generation = 1;
+    unsigned instances = 0;
 };
 
 Registry& Reg() {
@@ -38,18 +40,30 @@ std::vector<std::string> FontFileFamilies(const std::string& path) {
     return names;
 }
 
+namespace {
+
+// Drops Qt's registration of a file nobody holds any more, so that its face is
+// neither listed nor matched by name, and the file is read afresh next time.
+void DropFile(Registry& reg, std::map<std::string, FontFileRecord>::iterator it) {
+    if (it->second.qtId >= 0) QFontDatabase::removeApplicationFont(it->second.qtId);
+    reg.families.erase(it->first);  // the file may be replaced by another one of that name
+    reg.files.erase(it);
+}
+
+}  // namespace
+
 bool RegisterFontFile(const std::string& path) {
     if (path.empty() || !QFileInfo(PathToQString(path)).isFile()) return false;
     auto& reg = Reg();
-    FontFileRecord& rec = reg.files[path];
-    if (rec.qtId < 0) {
-        rec.qtId = QFontDatabase::addApplicationFont(PathToQString(path));
-        if (rec.qtId < 0) {
-            if (rec.registrations == 0) reg.files.erase(path);
-            return false;
-        }
+    auto it = reg.files.try_emplace(path).first;
+    FontFileRecord& rec = it->second;
+    if (rec.instance == 0) rec.instance = ++reg.instances;
+    if (rec.qtId < 0) rec.qtId = QFontDatabase::addApplicationFont(PathToQString(path));
+    if (rec.qtId < 0 || FontFileFamilies(path).empty()) {
+        // Not a font: nothing of it stays registered.
+        if (rec.registrations == 0) DropFile(reg, it);
+        return false;
     }
-    if (FontFileFamilies(path).empty()) return false;
     rec.registrations++;
     reg.generation++;
     return true;
@@ -59,11 +73,15 @@ bool UnregisterFontFile(const std::string& path) {
     auto& reg = Reg();
     auto it = reg.files.find(path);
     if (it == reg.files.end() || it->second.registrations == 0) return false;
-    // Qt's registration stays cached for the next use of the same file; the
-    // font is no longer found by its face name through PrivateFontFilesOf.
-    it->second.registrations--;
+    if (--it->second.registrations == 0) DropFile(reg, it);
     reg.generation++;
     return true;
+}
+
+unsigned FontFileInstance(const std::string& path) {
+    auto& reg = Reg();
+    auto it = reg.files.find(path);
+    return it == reg.files.end() ? 0 : it->second.instance;
 }
 
 int FontFileRegistrations(const std::string& path) {
@@ -92,8 +110,7 @@ bool ForgetFontFile(const std::string& path) {
     auto it = reg.files.find(path);
     if (it != reg.files.end()) {
         if (it->second.registrations > 0) return false;
-        if (it->second.qtId >= 0) QFontDatabase::removeApplicationFont(it->second.qtId);
-        reg.files.erase(it);
+        DropFile(reg, it);
     }
     // The file may be replaced by another one of the same name later.
     reg.families.erase(path);
