@@ -13,8 +13,8 @@ bool RegisterFontFile(const std::string& path);
 bool UnregisterFontFile(const std::string& path);
 // How often path is registered now.
 int FontFileRegistrations(const std::string& path);
-// Changes each time a registered file is read afresh after it was forgotten
-// (its content may differ); 0 while it is not registered.
+// Which content of the file was read: changes when the file is registered
+// again holding something else; 0 for a file never registered.
 unsigned FontFileInstance(const std::string& path);
 // Active private font files whose family is familyName (case-insensitive).
 std::vector<std::string> PrivateFontFilesOf(const std::string& familyName);

@@ -210,14 +210,23 @@ struct ResolvedFace {
     std::string key;  // names the face and what is made up, for the outline cache
     bool slanted = false;
     bool emboldened = false;
+    // The private files of the name when it was chosen, each with its instance.
+    std::vector<std::pair<std::string, unsigned>> privateFiles;
 };
+
+std::vector<std::pair<std::string, unsigned>> PrivateFilesNow(const std::string& faceName) {
+    std::vector<std::pair<std::string, unsigned>> files;
+    for (const std::string& file : PrivateFontFilesOf(faceName)) files.emplace_back(file, FontFileInstance(file));
+    return files;
+}
 
 ResolvedFace ChooseFace(const std::string& faceName, double pixelSize, bool italic, bool bold) {
     ResolvedFace face;
+    face.privateFiles = PrivateFilesNow(faceName);
     // Privately registered fonts first: a face the program brings along wins.
     std::string file;
     int bestScore = -1;
-    for (const std::string& candidatePath : PrivateFontFilesOf(faceName)) {
+    for (const auto& [candidatePath, instance] : face.privateFiles) {
         QRawFont candidate = LoadFontFile(candidatePath, pixelSize);
         if (!candidate.isValid()) continue;
         const int score = StyleScore(candidate, italic, bold);
@@ -258,16 +267,17 @@ ResolvedFace ChooseFace(const std::string& faceName, double pixelSize, bool ital
     return face;
 }
 
-// Faces chosen for a name, size and style, until the private fonts change.
+// Faces chosen for a name, size and style. A choice holds while the private
+// files of that name stay the same: an object font registered for one glyph
+// and let go again changes nothing for the lettering face.
 const ResolvedFace& CachedFace(const std::string& faceName, double pixelSize, bool italic, bool bold) {
     static std::map<std::string, ResolvedFace> faces;
-    static unsigned generation = 0;
-    if (generation != PrivateFontGeneration()) {
-        faces.clear();
-        generation = PrivateFontGeneration();
-    }
     const std::string request = faceName + (italic ? "/i" : "/") + (bold ? "b/" : "/") + std::to_string(pixelSize);
     auto it = faces.find(request);
+    if (it != faces.end() && it->second.privateFiles != PrivateFilesNow(faceName)) {
+        faces.erase(it);
+        it = faces.end();
+    }
     if (it == faces.end()) it = faces.emplace(request, ChooseFace(faceName, pixelSize, italic, bold)).first;
     return it->second;
 }

@@ -351,36 +351,36 @@ TEST(FontSurface, ASyntheticItalicLeansOnceWhetherTheSystemSlantsTheFaceOrNot) {
     EXPECT_TRUE(UnregisterFontFile(RegularOnlyFace()));
 }
 
-TEST(FontSurface, AFamilysOwnItalicFileIsUsedRatherThanItsSlantedRegular) {
-    // The program's Fonts folder brings DejaVu Sans regular and bold; the
-    // oblique styles are installed.
+TEST(FontSurface, AFamilysOwnStyleFilesAreUsedRatherThanItsMadeUpStyles) {
+    // Only the regular DejaVu Sans of the program's Fonts folder is
+    // registered; the bold and the oblique styles are installed.
     const std::string folder = testsupport::MakeTempDir();
     const std::string installed = "/usr/share/fonts/truetype/dejavu/";
     ASSERT_TRUE(RegisterFontFile(FontFile("DejaVuSans.ttf")));
-    ASSERT_TRUE(RegisterFontFile(FontFile("DejaVuSans-Bold.ttf")));
     ASSERT_TRUE(RegisterFontFile(RegularOnlyFace()));
-    const std::string boldOnly = testsupport::RenamedFontCopy(FontFile("DejaVuSans-Bold.ttf"), "DejaVu Sans", folder,
-                                                              "bold-only.ttf", RegularOnlyFamily);
-    ASSERT_TRUE(RegisterFontFile(boldOnly));
     struct Case {
-        bool bold;
+        bool italic, bold;
         const char* file;  // the installed file of that style
     };
-    for (const Case& c : {Case{false, "DejaVuSans-Oblique.ttf"}, Case{true, "DejaVuSans-BoldOblique.ttf"}}) {
+    const Case cases[] = {{true, false, "DejaVuSans-Oblique.ttf"},
+                          {false, true, "DejaVuSans-Bold.ttf"},
+                          {true, true, "DejaVuSans-BoldOblique.ttf"}};
+    for (const Case& c : cases) {
         // The same file as a face of its own, so its outline can be asked for directly.
         const std::string copy = testsupport::RenamedFontCopy(installed + c.file, "DejaVu Sans", folder, c.file,
                                                               "Orvoblq Fnt");
-        ASSERT_TRUE(RegisterFontFile(copy));
-        FontSurface family, ownFile, slantedRegular;
-        family.SetFont("DejaVu Sans", 72, true, c.bold);
-        ownFile.SetFont("Orvoblq Fnt", 72, true, c.bold);
-        slantedRegular.SetFont(RegularOnlyFamily, 72, true, c.bold);
+        ASSERT_TRUE(RegisterFontFile(copy)) << c.file;
+        FontSurface family, ownFile, madeUp;
+        family.SetFont("DejaVu Sans", 72, c.italic, c.bold);
+        ownFile.SetFont("Orvoblq Fnt", 72, c.italic, c.bold);
+        madeUp.SetFont(RegularOnlyFamily, 72, c.italic, c.bold);
         EXPECT_EQ(family.ResolvedFamily(), "DejaVu Sans");
         for (const char* text : {"a", "g", "W"}) {
             const Path got = Outline(family, text);
             EXPECT_EQ(got.points, Outline(ownFile, text).points) << c.file << " " << text;
-            EXPECT_NE(got.points, Outline(slantedRegular, text).points) << c.file << " " << text;
+            EXPECT_NE(got.points, Outline(madeUp, text).points) << c.file << " " << text;
         }
+        EXPECT_EQ(family.TextWidth("Wag"), ownFile.TextWidth("Wag")) << c.file;
         EXPECT_TRUE(UnregisterFontFile(copy));
     }
 
@@ -400,8 +400,6 @@ TEST(FontSurface, AFamilysOwnItalicFileIsUsedRatherThanItsSlantedRegular) {
     EXPECT_TRUE(UnregisterFontFile(ownItalic));
     EXPECT_EQ(Outline(regularOnly, "a").points, madeUp.points);
 
-    EXPECT_TRUE(UnregisterFontFile(boldOnly));
     EXPECT_TRUE(UnregisterFontFile(RegularOnlyFace()));
-    EXPECT_TRUE(UnregisterFontFile(FontFile("DejaVuSans-Bold.ttf")));
     EXPECT_TRUE(UnregisterFontFile(FontFile("DejaVuSans.ttf")));
 }
