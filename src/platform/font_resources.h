@@ -8,8 +8,8 @@
 
 // Registers a font file; false when it cannot be read as a font.
 bool RegisterFontFile(const std::string& path);
-// Removes one registration; false when the file is not registered. The last
-// one forgets the face as ForgetFontFile does.
+// Removes one registration; false when the file is not registered. With the
+// last one the face goes as after ForgetFontFile: not listed, not found by name.
 bool UnregisterFontFile(const std::string& path);
 // How often path is registered now.
 int FontFileRegistrations(const std::string& path);
