@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/internet.h"
+#include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/form_look.h"
@@ -123,7 +124,7 @@ void MainWindow::UpdateCommand() {
         if (!OpenWithDesktop(folder, true)) {
             // The message sends the user to the folder: the file stays there.
             stay();
-            ShowOwnNotice(*this, Translate(0x7347, QuoteText(Update.UpdateSetupName, true), folder));
+            ShowOwnNotice(*this, Translate(0x7347, QuoteText(Update.UpdateSetupName, true), PathForMessage(folder)));
             return;
         }
         leave = true;
