@@ -69,7 +69,9 @@ void MainWindow::UpdateCommand() {
 
         if (!silent) PlaySoundNo(1, false);
         if (!CheckForUpdates()) {
-            if (!silent) ShowErrorMessage(-96, this);
+            // Only a catalogue read whole can say that nothing newer exists.
+            if (!silent && Update.CatalogueRead) ShowErrorMessage(-96, this);
+            else if (!silent) ShowOwnNotice(*this, Translate(0x734A));
             return;
         }
         if (ShowInfoMessage(0, this) != -1) return;
