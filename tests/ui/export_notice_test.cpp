@@ -153,7 +153,7 @@ TEST_F(ExportNotices, ABlockedCompanionLeavesTheOldSetByteIdenticalAndNamesTheFi
     // A folder with Cyrillic letters: the notice shows them as they are.
     const std::string sub = folder + "/\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0";  // "папка"
     std::filesystem::create_directory(sub);
-    for (const std::string& blocked : {".txt", ".bmp", ".edr"}) {
+    for (const char* blocked : {".txt", ".bmp", ".edr"}) {
         const std::string file = sub + "/set.dst";
         PlantOldSet(1, file, 2);
         const std::string blocker = sub + "/set" + blocked;
@@ -162,7 +162,7 @@ TEST_F(ExportNotices, ABlockedCompanionLeavesTheOldSetByteIdenticalAndNamesTheFi
         const auto before = FolderContent(sub);
         const std::string notice = RunExport(w, 1, file);
         EXPECT_EQ(notice, Translate(0x7219, PathForMessage(blocker))) << blocked;
-        EXPECT_TRUE(shown_.contains(QString::fromUtf8("/папка/set") + QString::fromStdString(blocked))) << blocked;
+        EXPECT_TRUE(shown_.contains(QString::fromUtf8("/папка/set") + QString::fromUtf8(blocked))) << blocked;
         EXPECT_FALSE(shown_.contains('?')) << blocked;
         EXPECT_EQ(FolderContent(sub), before) << blocked;
         std::filesystem::remove(blocker);
@@ -187,6 +187,18 @@ TEST_F(ExportNotices, AnotherUsersLinkAtACompanionNameIsRefused) {
     EXPECT_EQ(RunExport(w, 1, shared + "/design.dst"), Translate(0x7214, PathForMessage(link)));
     EXPECT_EQ(testsupport::ReadAll(victim), "secret");
     EXPECT_FALSE(FileExists(shared + "/design.dst"));
+    // A project saved at such a link is refused the same way.
+    const std::string projectLink = shared + "/design.ovn";
+    ASSERT_EQ(::symlink(victim.c_str(), projectLink.c_str()), 0);
+    ASSERT_EQ(::lchown(projectLink.c_str(), 4242, 4242), 0);
+    Settings.ProjectFile = projectLink;
+    App.Modified = true;
+    Notices notices;
+    EXPECT_FALSE(SaveProjectCommand(w, false));
+    ASSERT_EQ(notices.Texts.size(), 1u);
+    EXPECT_EQ(notices.Texts[0], Translate(0x7214, PathForMessage(projectLink)));
+    EXPECT_EQ(testsupport::ReadAll(victim), "secret");
+    EXPECT_TRUE(App.Modified);
 }
 
 TEST_F(ExportNotices, AVeryWideDesignsPictureIsDrawnWhole) {

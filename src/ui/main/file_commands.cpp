@@ -330,7 +330,11 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
     const bool saved = SaveProject(Settings.ProjectFile);
     if (saved) App.Modified = false;
     window.ShowWait(false);
-    if (!saved) Notice(0x7210, Settings.ProjectFile, window);
+    if (!saved) {
+        SafeSaveRefusal why = SafeSaveRefusal::None;
+        CheckSaveTarget(Settings.ProjectFile, &why);
+        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7210, Settings.ProjectFile, window);
+    }
     return saved;
 }
 
