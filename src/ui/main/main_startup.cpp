@@ -35,6 +35,7 @@
 #include "services/core_helpers.h"
 #include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
+#include "ui/main/main_pictures.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/object_dialogs.h"
@@ -162,6 +163,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 
     ReadSettings();
     LoadLanguage();
+    // The woven tile ships in the program folder; the texture option tiles it over the preview.
+    LoadTexturePicture(*Texture, WithBackslash(App.AppFolder) + "Textures/Fabric.bmp");
     if (Settings.BackTexture) Engine.TextureControl = Texture;
     Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Settings.ZoomIndex), 0, 8)];
     if (Settings.RulersMode == -1) {
