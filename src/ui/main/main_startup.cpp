@@ -1,5 +1,6 @@
 // Start-up and shutdown of the main window: load, the first activation with
 // its start-up action, the close guard, Exit, New and unload.
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -185,6 +186,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         const QString name = ToQString(XferList.List(i));
         m_Lang[i]->setText(name);
         m_Lang[i]->setCheckable(true);
+        if (LanguageGroup) LanguageGroup->addAction(m_Lang[i]);
         m_Lang[i]->setChecked(FromQString(name) == Settings.LanguageName);
     }
     XferList.Clear();
