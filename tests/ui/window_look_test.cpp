@@ -9,22 +9,28 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include <map>
 #include <set>
 
 #include "common/ruler_labels.h"
 #include "services/settings_file.h"
 #include "ui/dialog_fixture.h"
+#include "ui/dialogs/candle_dialog.h"
 #include "ui/main/main_pictures.h"
+#include "ui/main/menu_state.h"
 
 namespace {
 
 class WindowLook : public DialogTest {
 protected:
     void Regenerate(const std::string& text) {
-        window_->Tx[0]->SetText(text);
+        for (TextBox* box : window_->Tx) box->SetText(text);
+        Engine.DesignText = text;
         window_->RequestRegenerate(false, 0);
         Ticks(1);
         ASSERT_EQ(Engine.RequestCount, 0);
@@ -285,4 +291,108 @@ TEST_F(WindowLook, MainPreviewStaysAsItWasBehindAStitchDialog) {
         EXPECT_EQ(shownDuring, shownBefore) << index;
         PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 3000);
     }
+}
+
+namespace {
+
+// The control or menu entry a row of the state table names, as the window holds it.
+QObject* Element(MainWindow& w, const StateRow& r) {
+    const std::string e = r.Element;
+    const std::map<std::string, MenuArray*> arrays = {
+        {"m_Fil", &w.m_Fil},     {"m_Sel", &w.m_Sel},       {"m_Prp", &w.m_Prp},     {"m_Shw", &w.m_Shw},
+        {"m_ShwSP", &w.m_ShwSP}, {"m_3D", &w.m_3D},         {"m_Glass", &w.m_Glass}, {"m_Rulers", &w.m_Rulers},
+        {"m_Units", &w.m_Units}, {"m_Zoom", &w.m_Zoom},     {"m_AuScl", &w.m_AuScl}, {"m_Opt", &w.m_Opt},
+        {"m_Lang", &w.m_Lang},   {"m_StrUp", &w.m_StrUp},   {"m_EmbCr", &w.m_EmbCr}};
+    if (const auto a = arrays.find(e); a != arrays.end()) {
+        const auto it = a->second->find(r.Index);
+        return it == a->second->end() ? nullptr : it->second;
+    }
+    const std::map<std::string, QMenu*> menus = {{"m_File", w.m_File},     {"m_Edit", w.m_Edit},
+                                                 {"m_View", w.m_View},     {"m_Effect", w.m_Effect},
+                                                 {"m_Option", w.m_Option}, {"m_Help", w.m_Help}};
+    if (const auto m = menus.find(e); m != menus.end()) return m->second->menuAction();
+    if (e == "Btn") return w.Btn[r.Index];
+    if (e == "Mv") return w.Mv[r.Index];
+    if (e == "Col") return w.Col[r.Index]->View();
+    if (e == "Mvc") return w.Mvc;
+    if (e == "sr") return w.sr;
+    if (e == "Spd") return w.Spd;
+    if (e == "Prv") return w.Prv->View();
+    if (e == "imFont") return w.imFont;
+    if (e == "Fnt") return w.Fnt;
+    if (e == "imEdit") return w.imEdit;
+    return nullptr;
+}
+
+// Whether the user can use it: a widget counts the parents it sits in (a
+// panel disabled greys its buttons); a menu entry its own state (its menu has
+// a row of its own).
+bool Usable(QObject* o) {
+    if (auto* widget = qobject_cast<QWidget*>(o)) return widget->isEnabled();
+    auto* action = qobject_cast<QAction*>(o);
+    return action && action->isEnabled();
+}
+
+}  // namespace
+
+TEST_F(WindowLook, EveryEntryTheTableEnablesIsUsableInEveryState) {
+    MainWindow& w = *window_;
+    struct State {
+        const char* name;
+        const char* text;
+        bool simulation;
+        bool shape;
+        int selected;  // 0 none, 1 a letter, -1 the border
+    } states[] = {
+        {"design", "Hello", false, false, 0},          {"letter selected", "Hello", false, false, 1},
+        {"border selected", "Hello", false, true, -1}, {"empty text with a shape", "", false, true, 0},
+        {"slow redraw with a shape", "Hello", true, true, 0}, {"two lines", "Hel\r\nlo you", false, true, 1},
+    };
+    for (const State& s : states) {
+        Regenerate(s.text);
+        Engine.ShapeFileName = s.shape ? "_Circle.txt" : "";
+        for (int i = -1; i <= Engine.Glyphs.Upper(); ++i) Engine.Glyphs[i].Selected = 0;
+        if (s.selected == 1 && Engine.Glyphs.Upper() >= 1) Engine.Glyphs[1].Selected = -1;
+        if (s.selected == -1) Engine.Glyphs[-1].Selected = -1;
+        App.NeedleSimRunning = s.simulation;
+        w.TenthTickWork();
+        const MenuState table = w.CurrentMenuState();
+        int checkedRows = 0;
+        for (const StateRow& r : table.Rows) {
+            if (r.Property != StateProperty::Enabled) continue;
+            QObject* o = Element(w, r);
+            if (!o) continue;
+            ++checkedRows;
+            EXPECT_EQ(Usable(o), r.Value) << s.name << ": " << r.Element << "(" << r.Index << ")";
+        }
+        EXPECT_GT(checkedRows, 60) << s.name;
+        App.NeedleSimRunning = false;
+    }
+}
+
+TEST_F(WindowLook, CandlewickDialogIsNamedByItsMenuAndShowsItsKnotPicture) {
+    CandleDialog d(window_.get());
+    d.Form_Load();
+    // one name for one thing: the menu's, without its access key and dots
+    QString menu = window_->m_Sel[55]->text();
+    menu.remove('&');
+    if (menu.endsWith("...")) menu.chop(3);
+    EXPECT_EQ(d.windowTitle(), menu);
+    EXPECT_EQ(d.windowTitle().toStdString(), "Candlewick properties");
+    // the fixed picture stands in the free room under the strip, clear of the
+    // other controls, and shows something
+    ASSERT_NE(d.Sta, nullptr);
+    const QRect sta = d.Sta->geometry();
+    EXPECT_TRUE(d.rect().contains(sta));
+    for (QWidget* other : {static_cast<QWidget*>(d.Stc->View()), static_cast<QWidget*>(d.Sat[0]),
+                           static_cast<QWidget*>(d.cBtn[0]), static_cast<QWidget*>(d.Prv->View()),
+                           static_cast<QWidget*>(d.cSty[7])})
+        EXPECT_FALSE(sta.intersects(other->geometry())) << other->objectName().toStdString();
+    const QImage picture = d.Sta->pixmap().toImage();
+    ASSERT_EQ(picture.size(), sta.size());
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y)) > 128;
+    EXPECT_GT(ink, picture.width());
+    d.Form_Unload();
 }
