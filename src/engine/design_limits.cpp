@@ -13,6 +13,16 @@ void CheckStitchCeiling(int64_t upper) {
     if (upper > MaxDesignStitches) throw DesignLimitError(StitchCeilingReason);
 }
 
+int32_t StitchCountOf(double count) {
+    if (!(count <= MaxDesignStitches)) throw DesignLimitError(StitchCeilingReason);  // NaN too
+    return count < 0 ? 0 : static_cast<int32_t>(std::floor(count));
+}
+
+int32_t DesignUnitsOf(float v) {
+    if (!(std::fabs(v) <= MaxStitchCoordinate)) throw DesignLimitError(SizeCeilingReason);
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
 int32_t DesignSizeTenths(double tenths, bool halfEven) {
     if (!std::isfinite(tenths) || std::fabs(tenths) > MaxDesignSize) throw DesignLimitError(SizeCeilingReason);
     return static_cast<int32_t>(halfEven ? std::nearbyint(tenths) : std::floor(tenths + 0.5));
