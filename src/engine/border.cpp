@@ -107,8 +107,8 @@ void AppendBorderRecord(float x, float y, uint8_t kind, int colourEntry) {
 // A border point beyond what a design holds stops the generation before a
 // single record of it is made.
 void CheckBorderPoint(float x, float y) {
-    DesignUnitsOf(x);
-    DesignUnitsOf(y);
+    CheckStitchPosition(x);
+    CheckStitchPosition(y);
 }
 
 // A point of the border, in design units.

@@ -19,8 +19,13 @@ int32_t StitchCountOf(double count) {
 }
 
 int32_t DesignUnitsOf(float v) {
-    if (!(std::fabs(v) <= MaxStitchCoordinate)) throw DesignLimitError(SizeCeilingReason);
+    // 2^31 is a float exactly; every float below it rounds into 32 bits.
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) throw DesignLimitError(SizeCeilingReason);
     return static_cast<int32_t>(std::nearbyint(v));
+}
+
+void CheckStitchPosition(double v) {
+    if (!(std::fabs(v) < MaxStitchCoordinate)) throw DesignLimitError(SizeCeilingReason);
 }
 
 int32_t DesignSizeTenths(double tenths, bool halfEven) {

@@ -42,9 +42,12 @@ void CheckStitchCeiling(int64_t upper);
 // ceiling or not a number, so it is never converted out of range.
 int32_t StitchCountOf(double count);
 // A stitch coordinate rounded half to even to whole design units; a
-// DesignLimitError (design size) when it lies beyond MaxStitchCoordinate or
-// is not a number.
+// DesignLimitError (design size) when it does not fit 32 bits or is not a
+// number.
 int32_t DesignUnitsOf(float v);
+// A DesignLimitError (design size) unless the position lies inside
+// MaxStitchCoordinate either way, where every design state holds it.
+void CheckStitchPosition(double v);
 // A design size (tenths of a millimetre, before rounding) as the 32-bit value
 // it is stored as; a DesignLimitError when it is above MaxDesignSize or not a
 // number. halfEven: rounded halves to even, else halves up.

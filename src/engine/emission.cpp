@@ -21,8 +21,8 @@ void SetEmptyBox(int32_t box[4]) {
     box[3] = EmptyMax;
 }
 
-// Every stitch position the design measures passes here: one beyond the
-// range a design state holds stops the generation instead of overflowing.
+// Every stitch position the design measures passes here: one beyond 32 bits
+// stops the generation instead of overflowing.
 int32_t RoundHalfEven(float v) { return DesignUnitsOf(v); }
 
 bool IsRunStyle(int style) { return style >= 0 && style <= 2; }

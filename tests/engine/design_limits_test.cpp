@@ -240,6 +240,18 @@ TEST_F(DesignLimits, SizesPastTheCeilingAreRefusedBeforeTheyReach32Bits) {
     EXPECT_EQ(DesignSizeTenths(2.5, false), 3);
     for (double bad : {MaxDesignSize + 1, 3e9, -3e9, std::nan(""), double{INFINITY}})
         EXPECT_THROW(DesignSizeTenths(bad, false), DesignLimitError) << bad;
+    // Positions: rounded into 32 bits or refused; inside the state's range or refused.
+    EXPECT_EQ(DesignUnitsOf(2.5f), 2);
+    EXPECT_EQ(DesignUnitsOf(-2147483520.0f), -2147483520);
+    for (float bad : {2147483648.0f, -2147483648.0f, 1e20f, float{NAN}, float{INFINITY}})
+        EXPECT_THROW(DesignUnitsOf(bad), DesignLimitError) << bad;
+    EXPECT_NO_THROW(CheckStitchPosition(MaxStitchCoordinate - 1));
+    for (double bad : {double{MaxStitchCoordinate}, -double{MaxStitchCoordinate}, std::nan("")})
+        EXPECT_THROW(CheckStitchPosition(bad), DesignLimitError) << bad;
+    EXPECT_EQ(StitchCountOf(7.9), 7);
+    EXPECT_EQ(StitchCountOf(MaxDesignStitches), MaxDesignStitches);
+    for (double bad : {MaxDesignStitches + 1.0, 1e300, std::nan(""), double{INFINITY}})
+        EXPECT_THROW(StitchCountOf(bad), DesignLimitError) << bad;
     EXPECT_NO_THROW(CheckStitchCeiling(MaxDesignStitches));
     EXPECT_THROW(CheckStitchCeiling(int64_t{MaxDesignStitches} + 1), DesignLimitError);
     EXPECT_EQ(ClampLetterHeight(6.3e-7), MinLetterHeight);
@@ -372,6 +384,42 @@ TEST_F(BorderLimits, OutlinesBeyondWhatADesignHoldsAreRefusedBeforeTheyAreMade) 
         Generate(Engine.DesignText, true);
         EXPECT_NE(Engine.GeneratorNotes.find(sizeNote), std::string::npos) << Engine.GeneratorNotes;
         EXPECT_TRUE(Engine.Stitches == before.Stitches);
+        ExpectStateRoundTrip();
+    }
+}
+
+TEST_F(BorderLimits, ADecoratedBorderReachingPastTheEdgeStopsAndTheDesignStaysSavable) {
+    // The smallest letters and the widest satin: the column reaches far
+    // beyond the ring it follows.
+    Engine.LetterHeight = MinLetterHeight;
+    Engine.SatinWidth1 = MaxStitchSize;
+    Engine.SatinWidth2 = MaxStitchSize;
+    Generate(Engine.DesignText, true);
+    ASSERT_EQ(Engine.GeneratorNotes, "");
+    const EngineState before = Engine;
+    const auto& r = Engine.ObjectRanges;
+    const double w = 0.5 * std::max(r[1].X - r[0].X, r[1].Y - r[0].Y);
+    const std::string sizeNote = Translate(0x73F9, std::to_string(static_cast<int64_t>(MaxDesignSize / 10000)));
+    // Points well inside the edge, and the same ring a little further in.
+    struct Case {
+        double reach;  // of the ring's points, in design units
+        bool refused;
+    };
+    for (const Case c : {Case{0.99 * MaxStitchCoordinate, true}, Case{0.9 * MaxStitchCoordinate, false}}) {
+        SCOPED_TRACE(c.reach);
+        std::string ring = "0\r\nPOLAR\r\n13\r\n";
+        for (int d = 0; d <= 360; d += 30) ring += std::to_string(c.reach / (2 * w)) + "<" + std::to_string(d) + "\r\n";
+        Engine.BorderOptions = 1;
+        Engine.GeneratorNotes.clear();
+        UseShape("_ring.txt", ring);
+        Generate(Engine.DesignText, true);
+        if (c.refused) {
+            EXPECT_NE(Engine.GeneratorNotes.find(sizeNote), std::string::npos) << Engine.GeneratorNotes;
+            EXPECT_TRUE(Engine.Stitches == before.Stitches);
+        } else {
+            EXPECT_EQ(Engine.GeneratorNotes, "");
+            EXPECT_GT(Engine.Glyphs[-1].PartCount[0], 13);
+        }
         ExpectStateRoundTrip();
     }
 }
