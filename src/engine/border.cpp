@@ -112,7 +112,7 @@ void CheckBorderPoint(float x, float y) {
 }
 
 // A point of the border, in design units.
-struct FillPoint {
+struct ShapePoint {
     float X, Y;
 };
 
@@ -124,13 +124,13 @@ void EmitFillBand(float cx, float cy, float columnStep, int colourEntry) {
     const auto& sc = Engine.ShapeCoords;
     const int q = Engine.ShapeCoordCount / 2;
     if (q < 2) return;
-    auto railA = [&](int k) { return FillPoint{cx + sc[k][1], cy - sc[k][2]}; };
-    auto railB = [&](int k) { return FillPoint{cx + sc[q + k][1], cy - sc[q + k][2]}; };
+    auto railA = [&](int k) { return ShapePoint{cx + sc[k][1], cy - sc[k][2]}; };
+    auto railB = [&](int k) { return ShapePoint{cx + sc[q + k][1], cy - sc[q + k][2]}; };
     std::vector<int32_t> rungs(static_cast<size_t>(q));
     const int32_t base = Engine.Stitches.Upper();
     int64_t upper = base;
     for (int k = 1; k <= q - 1; ++k) {
-        const FillPoint a = railA(k), b = railB(k), a2 = railA(k + 1), b2 = railB(k + 1);
+        const ShapePoint a = railA(k), b = railB(k), a2 = railA(k + 1), b2 = railB(k + 1);
         const double dax = a2.X - a.X, day = a2.Y - a.Y, dbx = b2.X - b.X, dby = b2.Y - b.Y;
         const double la = std::sqrt(dax * dax + day * day);
         const double lb = std::sqrt(dbx * dbx + dby * dby);
@@ -152,7 +152,7 @@ void EmitFillBand(float cx, float cy, float columnStep, int colourEntry) {
     int32_t at = base;
     bool first = true;
     for (int k = 1; k <= q - 1; ++k) {
-        const FillPoint a = railA(k), b = railB(k), a2 = railA(k + 1), b2 = railB(k + 1);
+        const ShapePoint a = railA(k), b = railB(k), a2 = railA(k + 1), b2 = railB(k + 1);
         const int32_t n = rungs[static_cast<size_t>(k)];
         float dax = a2.X - a.X, day = a2.Y - a.Y;
         float dbx = b2.X - b.X, dby = b2.Y - b.Y;
@@ -350,15 +350,15 @@ void EmitBorder(int16_t& colourEntry) {
         // The running outline, from the shape's last point back to its first.
         const auto& sc = e.ShapeCoords;
         auto point = [&](int j) {
-            if (e.ShapeMode == 1) return FillPoint{cx + sc[j][1] * sc[j][0], cy - sc[j][2] * sc[j][0]};
-            return FillPoint{cx + sc[j][1], cy - sc[j][2]};
+            if (e.ShapeMode == 1) return ShapePoint{cx + sc[j][1] * sc[j][0], cy - sc[j][2] * sc[j][0]};
+            return ShapePoint{cx + sc[j][1], cy - sc[j][2]};
         };
         // Checked before the first record: the outline fits the ceiling and
         // every point lies where a design can hold it.
         CheckStitchCeiling(int64_t{base} + n);
         for (int j = n; j >= 1; --j) CheckBorderPoint(point(j).X, point(j).Y);
         for (int j = n; j >= 1; --j) {
-            const FillPoint p = point(j);
+            const ShapePoint p = point(j);
             AppendBorderRecord(p.X, p.Y, j == n ? 1 : 0, colourEntry);
         }
 
