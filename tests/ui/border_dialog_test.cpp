@@ -287,7 +287,11 @@ TEST_F(BorderDialogTest, AShapePastTheStitchCeilingKeepsTheWholeDesignFromBefore
     ASSERT_GE(Engine.RequestCount, 1);
     Ticks(Engine.RequestCount);  // the regeneration with the huge band is refused
     EXPECT_EQ(Engine.RequestCount, 0);
-    EXPECT_NE(Engine.GeneratorNotes.find(Translate(0x73F8, "4000000")), std::string::npos) << Engine.GeneratorNotes;
+    // The note, once, though the sample was refused too.
+    const std::string note = Translate(0x73F8, "4000000");
+    const size_t at = Engine.GeneratorNotes.find(note);
+    EXPECT_NE(at, std::string::npos) << Engine.GeneratorNotes;
+    EXPECT_EQ(Engine.GeneratorNotes.find(note, at + 1), std::string::npos) << Engine.GeneratorNotes;
     // The design from before the dialog, whole: stitches, counts, threads and height.
     EXPECT_TRUE(Engine.Stitches == before.Stitches);
     EXPECT_EQ(Engine.StitchCount, before.StitchCount);
