@@ -32,7 +32,7 @@ using MenuArray = std::map<int, QAction*>;
 struct StartOptions {
     std::string AppFolder;     // empty: the folder of the executable
     std::string CommandLine;   // the whole command line after the program name
-    std::string LockFolder;    // empty: the user's runtime folder
+    std::string LockFolder;    // empty: the private folder (the session's runtime folder)
 };
 
 class MainWindow : public QMainWindow {
