@@ -14,6 +14,7 @@
 #include "engine/project_file.h"
 #include "services/app_globals.h"
 #include "services/settings_file.h"
+#include "ui/main/generation_driver.h"
 
 namespace {
 
