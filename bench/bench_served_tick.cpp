@@ -1,6 +1,7 @@
 // One served tick of the real main window, offscreen: a regeneration request
 // is posted the way the window posts it and one tick of the timer serves it
-// (generation, preview, rulers and status line).
+// (generation, preview, rulers and status line), and the window paints what
+// changed, as the event loop does after the tick.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -57,6 +58,10 @@ void ServeAll(MainWindow& w) {
     while (Engine.RequestCount > 0) w.Tim_Timer();
 }
 
+// What the event loop does once the tick has returned: the window paints
+// what the tick changed.
+void PaintAfterTick() { QCoreApplication::processEvents(); }
+
 // Puts the text in the boxes as typing does and serves what it posted. Done
 // twice: the first design after the window opens still carries the welcome
 // design's settings, and each case must measure the same design however the
@@ -83,6 +88,7 @@ void BM_TypedTextTick(benchmark::State& state) {
     for (auto _ : state) {
         w.Tx[1]->SetText(texts[k ^= 1]);
         w.Tim_Timer();
+        PaintAfterTick();
     }
     state.counters["stitches"] = Engine.StitchCount;
 }
@@ -98,6 +104,7 @@ void BM_StyleTick(benchmark::State& state) {
     for (auto _ : state) {
         w.RequestRegenerate(true, 0);
         w.Tim_Timer();
+        PaintAfterTick();
     }
     state.counters["stitches"] = Engine.StitchCount;
 }
@@ -137,6 +144,7 @@ void BM_MagnifierShownTick(benchmark::State& state) {
         }
         w.RequestRegenerate(true, 0);
         w.Tim_Timer();
+        PaintAfterTick();
     }
     state.counters["glass"] = benchmark::Counter(w.MagnifierRenders - rendersBefore, benchmark::Counter::kAvgIterations);
     w.imGlass->setVisible(false);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -517,8 +518,8 @@ void Surface::ClearAll(uint32_t backColour) {
 }
 
 void Surface::MakePersistent() {
+    // The view shows the drawing, which this leaves as it is: nothing to repaint.
     picture_ = image_;
-    Changed();
 }
 
 bool Surface::SavePicture(const std::string& path) const {
@@ -535,12 +536,48 @@ void Surface::Changed() {
     if (view_ && redrawOn_) view_->update();
 }
 
+namespace {
+
+// Runs the pending events except user input and the windows' repaints: a
+// drawing switches its redraw twice, and each repaint there would paint and
+// copy out every changed control of the window again before the drawing is
+// even shown. The repaint requests it holds back are posted again at its
+// end, so they run once the caller returns to the event loop, and nothing
+// that was to be painted is lost.
+class RepaintsHeldBack : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest) return false;
+        for (const QPointer<QObject>& w : held_)
+            if (w == watched) return true;
+        held_.emplace_back(watched);
+        return true;
+    }
+    void PostAgain() {
+        for (const QPointer<QObject>& w : held_)
+            if (w) QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        held_.clear();
+    }
+
+private:
+    std::vector<QPointer<QObject>> held_;
+};
+
+void PumpWithoutRepaints() {
+    RepaintsHeldBack filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    filter.PostAgain();
+}
+
+}  // namespace
+
 void Surface::SetRedraw(bool on) {
     // While the redraw is off the screen keeps what it showed: the view's
     // paints leave the window's pixels alone (nothing is copied for them).
     redrawOn_ = on;
-    if (pumpOnRedraw_ && QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (pumpOnRedraw_ && QCoreApplication::instance()) PumpWithoutRepaints();
     if (on) {
         if (view_) {
             view_->frozen_ = QImage();
@@ -879,6 +916,13 @@ SurfaceView::SurfaceView(Surface* surface, QWidget* parent) : QWidget(parent), s
 
 SurfaceView::~SurfaceView() {
     if (surface_ && surface_->view_ == this) surface_->view_ = nullptr;
+}
+
+void SurfaceView::changeEvent(QEvent* event) {
+    // A picture looks the same enabled or not: switching costs no repaint
+    // (the preview is switched off and on around every drawing).
+    if (event->type() == QEvent::EnabledChange) return;
+    QWidget::changeEvent(event);
 }
 
 QSize SurfaceView::sizeHint() const {
