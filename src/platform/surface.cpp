@@ -836,14 +836,16 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
     const double ca[3] = {static_cast<double>(a.Red), static_cast<double>(a.Green), static_cast<double>(a.Blue)};
     const double cb[3] = {static_cast<double>(b.Red), static_cast<double>(b.Green), static_cast<double>(b.Blue)};
     const double cc[3] = {static_cast<double>(c.Red), static_cast<double>(c.Green), static_cast<double>(c.Blue)};
+    // Along a row the weights change by constant steps (pixel centres are 2 apart).
+    const int64_t stepA = -2 * (cy - by), stepB = -2 * (ay - cy), stepC = -2 * (by - ay);
+    const int64_t px0 = 2 * minX + 1;
     for (int64_t y = minY; y <= maxY; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         const int64_t py = 2 * y + 1;
-        for (int64_t x = minX; x <= maxX; ++x) {
-            const int64_t px = 2 * x + 1;
-            const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
-            const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
-            const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px0 - bx);
+        int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px0 - cx);
+        int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px0 - ax);
+        for (int64_t x = minX; x <= maxX; ++x, wa += stepA, wb += stepB, wc += stepC) {
             const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
             if (!inside) continue;
             const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
