@@ -29,9 +29,8 @@ int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Every point of a segment's band lies within the box of its two end pixels
 // widened by the half width (and a pixel for the offsets' rounding): when
 // that box misses the picture, so does the band, and it need not be built.
-bool SegmentMissesPicture(float x1, float y1, float x2, float y2, int halfWidth, const Surface& target) {
-    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
-    const int64_t sx = PixelOf(x1, tx), sy = PixelOf(y1, ty), ex = PixelOf(x2, tx), ey = PixelOf(y2, ty);
+bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, const Surface& target) {
+    const int64_t sx = s.X, sy = s.Y, ex = e.X, ey = e.Y;
     const int64_t reach = std::abs(static_cast<int64_t>(halfWidth)) + 1;
     return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
            std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
@@ -53,7 +52,8 @@ bool WholeOffsetsOf(float dx, float dy, int halfWidth, bool halves, WholeOffsets
     const double length = std::sqrt(ddx * ddx + ddy * ddy);
     if (!(length > 0)) return false;
     const double w = halfWidth;
-    const double mx = std::fabs(ddx) / length * w, my = std::fabs(ddy) / length * w;
+    const double perLength = w / length;
+    const double mx = std::fabs(ddx) * perLength, my = std::fabs(ddy) * perLength;
     const double margin = 1e-4 * std::max(1.0, std::fabs(w));
     auto whole = [margin](double v, double& rounded) {
         const double below = std::floor(v);
@@ -112,7 +112,11 @@ void GradientTriangle(Surface& target, const PixelPoint* points, int i1, int i2,
     GradientFill(target, table.GradVertices, 3, &table.GradTriangle, 1);
 }
 
-ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWidth, int style) {
+namespace {
+
+// The band of a segment whose end pixels s and e are already known.
+ShadedBand BandBetween(float x1, float y1, float x2, float y2, const PixelPoint& s, const PixelPoint& e, int halfWidth,
+                       int style) {
     ShadedBand band;
     const float dx = x2 - x1;
     const float dy = y2 - y1;
@@ -148,8 +152,6 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
     const double nx = uy, ny = -ux;
 
     const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
-    const PixelPoint s{PixelOf(x1, tx), PixelOf(y1, ty)};
-    const PixelPoint e{PixelOf(x2, tx), PixelOf(y2, ty)};
     auto at = [](const PixelPoint& p, double ox, double oy) {
         return PixelPoint{RoundToInt32(static_cast<double>(p.X) + ox), RoundToInt32(static_cast<double>(p.Y) + oy)};
     };
@@ -186,6 +188,14 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
     return band;
 }
 
+PixelPoint EndPixel(float x, float y) { return {PixelOf(x, App.TwipsPerPixelX), PixelOf(y, App.TwipsPerPixelY)}; }
+
+}  // namespace
+
+ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWidth, int style) {
+    return BandBetween(x1, y1, x2, y2, EndPixel(x1, y1), EndPixel(x2, y2), halfWidth, style);
+}
+
 void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, int entry, int halfWidth,
                        int style, GradFillState& table) {
     if (table.GradEnabled == 0) return;
@@ -194,8 +204,9 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
     if (entry >= 1 && entry <= table.GradColours.Upper()) {
         const GradColourPair pair = table.GradColours[entry];
         // A band wholly outside the picture would fill no pixel.
-        if (!SegmentMissesPicture(x1, y1, x2, y2, halfWidth, target)) {
-            const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
+        const PixelPoint s = EndPixel(x1, y1), e = EndPixel(x2, y2);
+        if (!SegmentMissesPicture(s, e, halfWidth, target)) {
+            const ShadedBand band = BandBetween(x1, y1, x2, y2, s, e, halfWidth, style);
             for (const ShadedTriangle& t : band.Triangles) {
                 // The first vertex takes colourB, the other two colourA.
                 const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;
