@@ -157,8 +157,9 @@ public:
 
     // ---- screen ----
     // Switches the view's repainting off or on. While it is off the window
-    // keeps the pixels it shows. Pending events run (user input excepted,
-    // which waits); switching on repaints at once.
+    // keeps the pixels it shows. Pending events run (user input and the
+    // window's repaints excepted, which wait for the event loop); switching
+    // on repaints at once.
     void SetRedraw(bool on);
     bool RedrawOn() const { return redrawOn_; }
     // Whether switching the redraw runs the pending events (it does unless a
