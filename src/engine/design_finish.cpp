@@ -139,6 +139,13 @@ void FinishDesign() {
         MeasureDesign(true, true);
     }
 
+    // Whatever is made saves as a design state: a design reaching beyond
+    // what one holds (a decorated border far out) stops here.
+    for (const RangePoint& p : r) {
+        CheckStitchPosition(p.X);
+        CheckStitchPosition(p.Y);
+    }
+
     // The closing jump fills the spare record: back to the middle of the
     // lettering (inside the border when there is one), in the last colour.
     const int32_t top = st.Upper();

@@ -421,7 +421,10 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         if (shownHeight > 0) Engine.LetterHeight = shownHeight;
         Engine.KeepGlyphRecords = false;
         ForgetPartsBeyondStitches();
-        Engine.GeneratorNotes += App.LfChar + DesignLimitNote(e);
+        // A dialog's sample and the design after it can both be refused for
+        // the same change: the user reads the note once.
+        const std::string note = DesignLimitNote(e);
+        if (Engine.GeneratorNotes.find(note) == std::string::npos) Engine.GeneratorNotes += App.LfChar + note;
     }
     if (surface != nullptr) {
         DrawRulers(*surface, rulerH, rulerV);

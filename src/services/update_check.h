@@ -48,14 +48,22 @@ bool CheckForUpdates();
 // Reads a catalogue. Every entry of product 10 with a version above the
 // program's own replaces the one before; its size and digest are its own.
 // False for a damaged catalogue (a count or length that does not fit) or when
-// no entry qualifies.
+// no entry qualifies; the setup's name, size and digest are then empty and
+// the version text and notes keep their values.
 bool ReadUpdateCatalogue(InputFile& in);
+
+// The largest setup and the largest catalogue ever fetched.
+inline constexpr int64_t MaxSetupBytes = 512 * 1024 * 1024;
+inline constexpr int64_t MaxCatalogueBytes = 4 * 1024 * 1024;
 
 // Downloads url into localPath, with the progress line when showProgress.
 // True only when the server answered 200 with every byte it announced (and
 // UpdateSetupSize bytes when the catalogue gave a size, for a download with
-// progress); a failed or short download leaves no file.
-bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress);
+// progress); a failed or short download leaves no file. The download stops,
+// failed, as soon as more than maxBytes arrive or are announced, and with
+// progress and a known setup size as soon as more than that size do.
+bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress,
+                  int64_t maxBytes = MaxSetupBytes);
 
 // The progress caption of a download after `received` bytes, or "" when the
 // line keeps its text. lastShown is the monotonic second of the last caption
