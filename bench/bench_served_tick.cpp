@@ -1,20 +1,25 @@
 // One served tick of the real main window, offscreen: a regeneration request
 // is posted the way the window posts it and one tick of the timer serves it
-// (generation, preview, rulers and status line).
+// (generation, preview, rulers and status line), and the window paints what
+// changed, as the event loop does after the tick.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "engine/design_model.h"
+#include "engine/generator.h"
+#include "platform/surface.h"
 #include "services/app_globals.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
+#include "ui/main/generation_driver.h"
 #include "ui/main/text_box.h"
 
 namespace {
@@ -54,6 +59,10 @@ void ServeAll(MainWindow& w) {
     while (Engine.RequestCount > 0) w.Tim_Timer();
 }
 
+// What the event loop does once the tick has returned: the window paints
+// what the tick changed.
+void PaintAfterTick() { QCoreApplication::processEvents(); }
+
 // Puts the text in the boxes as typing does and serves what it posted. Done
 // twice: the first design after the window opens still carries the welcome
 // design's settings, and each case must measure the same design however the
@@ -80,6 +89,7 @@ void BM_TypedTextTick(benchmark::State& state) {
     for (auto _ : state) {
         w.Tx[1]->SetText(texts[k ^= 1]);
         w.Tim_Timer();
+        PaintAfterTick();
     }
     state.counters["stitches"] = Engine.StitchCount;
 }
@@ -95,6 +105,7 @@ void BM_StyleTick(benchmark::State& state) {
     for (auto _ : state) {
         w.RequestRegenerate(true, 0);
         w.Tim_Timer();
+        PaintAfterTick();
     }
     state.counters["stitches"] = Engine.StitchCount;
 }
@@ -114,6 +125,74 @@ BENCHMARK(BM_StyleTick)
     ->Args({14, 0, 10})
     ->Args({8, 0, 150})  // the heaviest motif style at the largest letter height
     ->Args({8, 2, 150})
+    ->Unit(benchmark::kMillisecond);
+
+// The magnifier shown: a kept-records regeneration in double satin, also
+// drawn into the magnifier (power 2) since it shows.
+void BM_MagnifierShownTick(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    Prepare(w, 1.0f, static_cast<int>(state.range(0)), 6);
+    const int16_t flags = Settings.MagGlassFlags;
+    Settings.MagGlassFlags = 3;  // shown wherever the pointer is
+    w.imGlass->setVisible(true);
+    const int rendersBefore = w.MagnifierRenders;
+    for (auto _ : state) {
+        // A move the offscreen platform makes up may take the magnifier down.
+        if (w.imGlass->isHidden()) {
+            state.PauseTiming();
+            w.imGlass->setVisible(true);
+            state.ResumeTiming();
+        }
+        w.RequestRegenerate(true, 0);
+        w.Tim_Timer();
+        PaintAfterTick();
+    }
+    state.counters["glass"] = benchmark::Counter(w.MagnifierRenders - rendersBefore, benchmark::Counter::kAvgIterations);
+    w.imGlass->setVisible(false);
+    Settings.MagGlassFlags = flags;
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_MagnifierShownTick)->Arg(0)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
+
+// What no served tick can go below: the same generation, the plainest drawing
+// of the stitches that can show (thin lines, only for segments that reach the
+// picture) and one copy of the picture into a frame.
+void BM_Floor(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    const int style = static_cast<int>(state.range(0));
+    const float height = static_cast<float>(state.range(1)) / 10.0f;
+    Prepare(w, height, 0, style);
+    Surface picture(w.Prv->PixelWidth(), w.Prv->PixelHeight());
+    QImage frame(picture.Image().size(), picture.Image().format());
+    const std::string text = w.Tx[0]->Text();
+    for (auto _ : state) {
+        GenerateDesign(nullptr, text, nullptr, nullptr, true, 0x1006, nullptr, nullptr);
+        picture.ClearAll(0);
+        const float uX = Engine.LetterHeight * App.TwipsPerPixelX * Engine.ZoomFactor;
+        const float uY = Engine.LetterHeight * App.TwipsPerPixelY * Engine.ZoomFactor;
+        const float cx0 = picture.Width() * 0.5f, cy0 = picture.Height() * 0.5f;
+        const float right = picture.Width(), bottom = picture.Height();
+        float px = cx0, py = cy0;
+        const int n = Engine.Stitches.Upper();
+        for (int i = 0; i <= n; ++i) {
+            const DesignStitch& st = Engine.Stitches[i];
+            const float cx = uX * st.X + cx0, cy = uY * st.Y + cy0;
+            const bool shows = !((px < 0 && cx < 0) || (py < 0 && cy < 0) || (px >= right && cx >= right) ||
+                                 (py >= bottom && cy >= bottom));
+            if (st.Kind == 0 && shows) picture.Line(px, py, cx, cy, 0xFFFFFF);
+            px = cx;
+            py = cy;
+        }
+        std::memcpy(frame.bits(), picture.Image().constBits(), static_cast<size_t>(frame.sizeInBytes()));
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_Floor)
+    ->ArgNames({"style", "height10"})
+    ->Args({0, 10})
+    ->Args({6, 10})
+    ->Args({8, 150})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

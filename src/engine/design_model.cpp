@@ -46,12 +46,15 @@ void DropSampleRequests(bool keepFirst) {
 }
 
 int SkipReplacedRequests() {
-    auto rebuildsFromText = [](const Request& r) { return r.Kind == 1 && !r.KeepRecords; };
+    auto madeRedundantBy = [](const Request& first, const Request& next) {
+        if (first.Kind != 1 || next.Kind != 1 || first.KeepRecords != next.KeepRecords) return false;
+        return !first.KeepRecords || first.Text == next.Text;
+    };
     int skipped = 0;
     while (Engine.RequestCount >= 2 && !Engine.RequestBusy) {
         const Request& first = Engine.RequestQueue[Engine.RequestRead];
         const Request& next = Engine.RequestQueue[(Engine.RequestRead + 1) % RequestRingSize];
-        if (!rebuildsFromText(first) || !rebuildsFromText(next)) break;
+        if (!madeRedundantBy(first, next)) break;
         DropRequest();
         ++skipped;
     }

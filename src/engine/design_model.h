@@ -244,10 +244,12 @@ void DropRequest();
 // Removes the waiting sample requests of a dialog (kinds 0 and 2), keeping the
 // order of the others. keepFirst spares the slot being served.
 void DropSampleRequests(bool keepFirst);
-// Drops waiting main-design rebuilds that the next waiting request replaces
-// whole: a kind-1 request that rebuilds the records from its text leaves
-// nothing of an earlier one of the same sort. Requests that keep records,
-// dialog samples and property copies always stay. Returns how many went.
+// Drops waiting main-design regenerations that the next waiting request makes
+// redundant: a kind-1 request that rebuilds the records from its text leaves
+// nothing of an earlier one of the same sort, and a kind-1 request that keeps
+// the records regenerates from the same records as an earlier one with the
+// same text right before it. Dialog samples and property copies always stay,
+// and nothing is skipped across them. Returns how many went.
 int SkipReplacedRequests();
 
 // Colour slot of a record (7 for 0 or an index outside Glyphs).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/font_resources.h"
@@ -154,10 +155,28 @@ struct FontSurface::Impl {
     bool slanted = false;
     double emboldenBy = 0;  // pixels the outline widens by; 0 for none
 
+    // The open path: the glyphs drawn into it, placed, and the path they
+    // make, built only when asked for (a flattening found in the cache
+    // needs none).
+    struct Placement {
+        QPainterPath outline;  // shares the cached outline
+        std::string key;       // the face and style it was drawn in
+        quint32 glyph = 0;
+        int32_t x = 0, y = 0;
+    };
+    std::vector<Placement> placed;
+    size_t placedInPath = 0;  // how many of them the path holds
     QPainterPath path;
     bool flattened = false;
     std::vector<SurfacePathPoint> points;
     std::vector<uint8_t> types;
+
+    void BuildPath() {
+        for (; placedInPath < placed.size(); ++placedInPath) {
+            const Placement& p = placed[placedInPath];
+            path.addPath(p.outline.translated(p.x, p.y));
+        }
+    }
 
     void Invalidate() { resolved = false; }
 };
@@ -370,6 +389,8 @@ float FontSurface::TextHeight(const std::string&) {
 
 void FontSurface::BeginPath() {
     impl_->path = QPainterPath();
+    impl_->placed.clear();
+    impl_->placedInPath = 0;
     impl_->flattened = false;
     impl_->points.clear();
     impl_->types.clear();
@@ -408,7 +429,55 @@ const QPainterPath& CachedGlyphPath(FontSurface::Impl& s, quint32 glyph) {
     return it->second;
 }
 
+// Flattened outlines of one glyph at one place: the generation flattens every
+// letter of the text on every keystroke, and most stand where they stood.
+// Keyed by the very inputs of the flattening, so a hit is what the
+// flattening would give. Emptied with the outline cache.
+struct FlatOutline {
+    std::vector<SurfacePathPoint> points;
+    std::vector<uint8_t> types;
+};
+struct FlatOutlineCache {
+    std::map<std::tuple<std::string, quint32, int32_t, int32_t>, FlatOutline> outlines;
+    unsigned generation = 0;
+};
+FlatOutlineCache& FlatCache() {
+    static FlatOutlineCache cache;
+    if (cache.generation != PrivateFontGeneration() || cache.outlines.size() >= 4096) {
+        cache.outlines.clear();
+        cache.generation = PrivateFontGeneration();
+    }
+    return cache;
+}
+
+// Curves become whole-pixel polygons, consecutive repeats dropped, each
+// figure closed by its first point again.
+void FlattenInto(const QPainterPath& path, std::vector<SurfacePathPoint>& points, std::vector<uint8_t>& types) {
+    points.clear();
+    types.clear();
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        std::vector<SurfacePathPoint> figure;
+        for (const QPointF& p : polygon) {
+            SurfacePathPoint q{static_cast<int32_t>(std::nearbyint(p.x())), static_cast<int32_t>(std::nearbyint(p.y()))};
+            if (figure.empty() || !(figure.back() == q)) figure.push_back(q);
+        }
+        while (figure.size() > 1 && figure.back() == figure.front()) figure.pop_back();
+        // A figure needs a segment; a lone point is no outline.
+        if (figure.size() < 2) continue;
+        figure.push_back(figure.front());
+        for (size_t i = 0; i < figure.size(); ++i) {
+            points.push_back(figure[i]);
+            types.push_back(i == 0 ? 6 : (i + 1 == figure.size() ? 3 : 2));
+        }
+    }
+}
+
 }  // namespace
+
+size_t FlatOutlineCacheSize() {
+    const FlatOutlineCache& cache = FlatCache();
+    return cache.outlines.size();
+}
 
 size_t GlyphPathCacheSize() {
     GlyphPathCache& cache = PathCache();
@@ -424,7 +493,7 @@ void FontSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
         const int glyph = GlyphIndex(*impl_, c);
         if (glyph != 0) {
             const QPainterPath& outline = CachedGlyphPath(*impl_, static_cast<quint32>(glyph));
-            impl_->path.addPath(outline.translated(penX, baseline));
+            impl_->placed.push_back({outline, impl_->rawKey, static_cast<quint32>(glyph), penX, baseline});
         }
         penX += Advance(*impl_, c);
     }
@@ -433,33 +502,38 @@ void FontSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
 void FontSurface::EndPath() {}
 
 void FontSurface::FlattenPath() {
-    impl_->points.clear();
-    impl_->types.clear();
-    for (const QPolygonF& polygon : impl_->path.toSubpathPolygons()) {
-        std::vector<SurfacePathPoint> figure;
-        for (const QPointF& p : polygon) {
-            SurfacePathPoint q{static_cast<int32_t>(std::nearbyint(p.x())), static_cast<int32_t>(std::nearbyint(p.y()))};
-            if (figure.empty() || !(figure.back() == q)) figure.push_back(q);
+    Impl& s = *impl_;
+    // One glyph alone in the path (every letter of a design): its flattening is kept.
+    if (s.placed.size() == 1 && s.placedInPath == 0) {
+        const Impl::Placement& p = s.placed.front();
+        FlatOutlineCache& cache = FlatCache();
+        auto key = std::make_tuple(p.key, p.glyph, p.x, p.y);
+        auto it = cache.outlines.find(key);
+        if (it == cache.outlines.end()) {
+            FlatOutline flat;
+            s.BuildPath();
+            FlattenInto(s.path, flat.points, flat.types);
+            it = cache.outlines.emplace(std::move(key), std::move(flat)).first;
         }
-        while (figure.size() > 1 && figure.back() == figure.front()) figure.pop_back();
-        // A figure needs a segment; a lone point is no outline.
-        if (figure.size() < 2) continue;
-        figure.push_back(figure.front());
-        for (size_t i = 0; i < figure.size(); ++i) {
-            impl_->points.push_back(figure[i]);
-            impl_->types.push_back(i == 0 ? 6 : (i + 1 == figure.size() ? 3 : 2));
-        }
+        s.points = it->second.points;
+        s.types = it->second.types;
+        s.flattened = true;
+        return;
     }
-    impl_->flattened = true;
+    s.BuildPath();
+    FlattenInto(s.path, s.points, s.types);
+    s.flattened = true;
 }
 
 int32_t FontSurface::PathPointCount() const {
     if (impl_->flattened) return static_cast<int32_t>(impl_->points.size());
+    impl_->BuildPath();
     return static_cast<int32_t>(impl_->path.elementCount());
 }
 
 int32_t FontSurface::GetPath(std::vector<SurfacePathPoint>& points, std::vector<uint8_t>& types) const {
     if (!impl_->flattened) {
+        impl_->BuildPath();
         points.clear();
         types.clear();
         for (int i = 0; i < impl_->path.elementCount(); ++i) {

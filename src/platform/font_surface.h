@@ -71,3 +71,5 @@ private:
 
 // Glyph outlines kept for reuse (for the tests: 0 after the fonts changed).
 size_t GlyphPathCacheSize();
+// Flattened outlines of placed glyphs kept for reuse (for the tests).
+size_t FlatOutlineCacheSize();

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -517,8 +518,8 @@ void Surface::ClearAll(uint32_t backColour) {
 }
 
 void Surface::MakePersistent() {
+    // The view shows the drawing, which this leaves as it is: nothing to repaint.
     picture_ = image_;
-    Changed();
 }
 
 bool Surface::SavePicture(const std::string& path) const {
@@ -535,12 +536,48 @@ void Surface::Changed() {
     if (view_ && redrawOn_) view_->update();
 }
 
+namespace {
+
+// Runs the pending events except user input and the windows' repaints: a
+// drawing switches its redraw twice, and each repaint there would paint and
+// copy out every changed control of the window again before the drawing is
+// even shown. The repaint requests it holds back are posted again at its
+// end, so they run once the caller returns to the event loop, and nothing
+// that was to be painted is lost.
+class RepaintsHeldBack : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest) return false;
+        for (const QPointer<QObject>& w : held_)
+            if (w == watched) return true;
+        held_.emplace_back(watched);
+        return true;
+    }
+    void PostAgain() {
+        for (const QPointer<QObject>& w : held_)
+            if (w) QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        held_.clear();
+    }
+
+private:
+    std::vector<QPointer<QObject>> held_;
+};
+
+void PumpWithoutRepaints() {
+    RepaintsHeldBack filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    filter.PostAgain();
+}
+
+}  // namespace
+
 void Surface::SetRedraw(bool on) {
     // While the redraw is off the screen keeps what it showed: the view's
     // paints leave the window's pixels alone (nothing is copied for them).
     redrawOn_ = on;
-    if (pumpOnRedraw_ && QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (pumpOnRedraw_ && QCoreApplication::instance()) PumpWithoutRepaints();
     if (on) {
         if (view_) {
             view_->frozen_ = QImage();
@@ -799,14 +836,16 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
     const double ca[3] = {static_cast<double>(a.Red), static_cast<double>(a.Green), static_cast<double>(a.Blue)};
     const double cb[3] = {static_cast<double>(b.Red), static_cast<double>(b.Green), static_cast<double>(b.Blue)};
     const double cc[3] = {static_cast<double>(c.Red), static_cast<double>(c.Green), static_cast<double>(c.Blue)};
+    // Along a row the weights change by constant steps (pixel centres are 2 apart).
+    const int64_t stepA = -2 * (cy - by), stepB = -2 * (ay - cy), stepC = -2 * (by - ay);
+    const int64_t px0 = 2 * minX + 1;
     for (int64_t y = minY; y <= maxY; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
         const int64_t py = 2 * y + 1;
-        for (int64_t x = minX; x <= maxX; ++x) {
-            const int64_t px = 2 * x + 1;
-            const int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
-            const int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
-            const int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px0 - bx);
+        int64_t wb = (ax - cx) * (py - cy) - (ay - cy) * (px0 - cx);
+        int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px0 - ax);
+        for (int64_t x = minX; x <= maxX; ++x, wa += stepA, wb += stepB, wc += stepC) {
             const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
             if (!inside) continue;
             const double fa = wa * inverse, fb = wb * inverse, fc = wc * inverse;
@@ -879,6 +918,13 @@ SurfaceView::SurfaceView(Surface* surface, QWidget* parent) : QWidget(parent), s
 
 SurfaceView::~SurfaceView() {
     if (surface_ && surface_->view_ == this) surface_->view_ = nullptr;
+}
+
+void SurfaceView::changeEvent(QEvent* event) {
+    // A picture looks the same enabled or not: switching costs no repaint
+    // (the preview is switched off and on around every drawing).
+    if (event->type() == QEvent::EnabledChange) return;
+    QWidget::changeEvent(event);
 }
 
 QSize SurfaceView::sizeHint() const {

@@ -156,9 +156,9 @@ public:
     bool SavePicture(const std::string& path) const;
 
     // ---- screen ----
-    // Switches the view's repainting off or on. While it is off the window
-    // keeps the pixels it shows. Pending events run (user input excepted,
-    // which waits); switching on repaints at once.
+    // Switches the view's repainting off or on. While it is off the window keeps the pixels it
+    // shows. Pending events run (user input and the window's repaints excepted: they wait for
+    // the event loop); switching on repaints at once.
     void SetRedraw(bool on);
     bool RedrawOn() const { return redrawOn_; }
     // Whether switching the redraw runs the pending events (it does unless a
@@ -238,6 +238,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/design_model.h"
@@ -164,10 +165,44 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         uint8_t entryOfSlot[256];
         uint32_t colourOfEntry[8] = {};
         bool coloursLooked = false;
+        // A run of stitches whose points (and the point before them) all lie
+        // beyond one edge by more than anything drawn at a point reaches (a
+        // mark, a band's half width, a wide pen) sets no pixel: it only moves
+        // the position to its last point. Most of a large design's stitches
+        // lie off the picture in such runs.
+        const float pixelTwips = static_cast<float>(std::max(App.TwipsPerPixelX, App.TwipsPerPixelY));
+        const float reach = std::fabs(r) * 2 +
+                            static_cast<float>(std::abs(shadeWidth) + std::max(surface.DrawWidth, 1) + 3) * pixelTwips;
+        const float leftEdge = -reach, topEdge = -reach;
+        const float rightEdge = surface.Width() + reach, bottomEdge = surface.Height() + reach;
+        auto pointOf = [&](const DesignStitch& st) { return std::pair<float, float>{uX * st.X + cx0, uY * st.Y + cy0}; };
+        auto runMissesPicture = [&](int first, int last) {
+            bool left = surface.CurrentX < leftEdge, right = surface.CurrentX >= rightEdge;
+            bool top = surface.CurrentY < topEdge, bottom = surface.CurrentY >= bottomEdge;
+            for (int k = first; k <= last; ++k) {
+                const auto [px, py] = pointOf(Engine.Stitches[k]);
+                left &= px < leftEdge;
+                right &= px >= rightEdge;
+                top &= py < topEdge;
+                bottom &= py >= bottomEdge;
+            }
+            return left || right || top || bottom;
+        };
+        constexpr int RunLength = 64;
+        const bool skipRuns = !App.NeedleSimRunning && reach < 1e6f;
         for (int i = 0; i <= n; ++i) {
+            if (skipRuns && i % RunLength == 0) {
+                const int last = std::min(n, i + RunLength - 1);
+                if (runMissesPicture(i, last)) {
+                    const auto [lx, ly] = pointOf(Engine.Stitches[last]);
+                    surface.CurrentX = lx;
+                    surface.CurrentY = ly;
+                    i = last;
+                    continue;
+                }
+            }
             const DesignStitch st = Engine.Stitches[i];
-            const float cx = uX * st.X + cx0;
-            const float cy = uY * st.Y + cy0;
+            const auto [cx, cy] = pointOf(st);
             if (App.NeedleSimRunning) {
                 const std::vector<NeedlePoint> pieces = SplitNeedleMove(surface.CurrentX, surface.CurrentY, cx, cy);
                 NeedleRecordPause(run, st.ColourSlot);

@@ -29,12 +29,45 @@ int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Every point of a segment's band lies within the box of its two end pixels
 // widened by the half width (and a pixel for the offsets' rounding): when
 // that box misses the picture, so does the band, and it need not be built.
-bool SegmentMissesPicture(float x1, float y1, float x2, float y2, int halfWidth, const Surface& target) {
-    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
-    const int64_t sx = PixelOf(x1, tx), sy = PixelOf(y1, ty), ex = PixelOf(x2, tx), ey = PixelOf(y2, ty);
+bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, const Surface& target) {
+    const int64_t sx = s.X, sy = s.Y, ex = e.X, ey = e.Y;
     const int64_t reach = std::abs(static_cast<int64_t>(halfWidth)) + 1;
     return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
            std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
+}
+
+// The whole-pixel offsets that a band's side offsets round to, from the
+// direction's unit vector instead of its angle. A point offset by v from a
+// whole pixel p lands on round(p + v), which is p + round(v) unless v lies at
+// a half: where the unit vector puts any offset (or, for the rope, half an
+// offset) near a half, the float results of the angle's functions decide
+// and nothing is returned. Elsewhere both agree, for the angle's functions
+// are off by far less than the margin kept.
+struct WholeOffsets {
+    double Ux = 0, Uy = 0, HalfUx = 0, HalfUy = 0;
+};
+bool WholeOffsetsOf(float dx, float dy, int halfWidth, bool halves, WholeOffsets& out) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
+    const double ddx = dx, ddy = dy;
+    const double length = std::sqrt(ddx * ddx + ddy * ddy);
+    if (!(length > 0)) return false;
+    const double w = halfWidth;
+    const double perLength = w / length;
+    const double mx = std::fabs(ddx) * perLength, my = std::fabs(ddy) * perLength;
+    const double margin = 1e-4 * std::max(1.0, std::fabs(w));
+    auto whole = [margin](double v, double& rounded) {
+        const double below = std::floor(v);
+        const double fraction = v - below;
+        if (std::fabs(fraction - 0.5) <= margin) return false;
+        rounded = fraction < 0.5 ? below : below + 1;
+        return true;
+    };
+    double rx = 0, ry = 0, hx = 0, hy = 0;
+    if (!whole(mx, rx) || !whole(my, ry)) return false;
+    if (halves && (!whole(mx * 0.5, hx) || !whole(my * 0.5, hy))) return false;
+    const double sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+    out = {rx * sx, ry * sy, hx * sx, hy * sy};
+    return true;
 }
 
 }  // namespace
@@ -79,7 +112,11 @@ void GradientTriangle(Surface& target, const PixelPoint* points, int i1, int i2,
     GradientFill(target, table.GradVertices, 3, &table.GradTriangle, 1);
 }
 
-ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWidth, int style) {
+namespace {
+
+// The band of a segment whose end pixels s and e are already known.
+ShadedBand BandBetween(float x1, float y1, float x2, float y2, const PixelPoint& s, const PixelPoint& e, int halfWidth,
+                       int style) {
     ShadedBand band;
     const float dx = x2 - x1;
     const float dy = y2 - y1;
@@ -87,23 +124,35 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
     if (style != ShadeRaw && style != ShadeSmooth && style != ShadeRope) return band;
 
     const float w = static_cast<float>(halfWidth);
-    float ux = 0, uy = 0;
+    // The offsets are added to whole pixels and rounded: either float offsets
+    // from the direction's angle, or, where they round alike, whole ones.
+    double ux = 0, uy = 0, hux = 0, huy = 0;
+    WholeOffsets whole;
     if (dy == 0) {
         ux = static_cast<float>(Sign(dx) * halfWidth);
+        hux = static_cast<float>(ux) / 2;
     } else if (dx == 0) {
         uy = static_cast<float>(Sign(dy) * halfWidth);
+        huy = static_cast<float>(uy) / 2;
+    } else if (WholeOffsetsOf(dx, dy, halfWidth, style == ShadeRope, whole)) {
+        ux = whole.Ux;
+        uy = whole.Uy;
+        hux = whole.HalfUx;
+        huy = whole.HalfUy;
     } else {
         const float a = std::atan(std::fabs(dy / dx));
-        ux = std::fabs(std::cos(a)) * w * static_cast<float>(Sign(dx));
-        uy = std::fabs(std::sin(a)) * w * static_cast<float>(Sign(dy));
+        const float fx = std::fabs(std::cos(a)) * w * static_cast<float>(Sign(dx));
+        const float fy = std::fabs(std::sin(a)) * w * static_cast<float>(Sign(dy));
+        ux = fx;
+        uy = fy;
+        hux = fx / 2;
+        huy = fy / 2;
     }
     // Side offset: +n on one side of the direction of stitching, -n on the other.
-    const float nx = uy, ny = -ux;
+    const double nx = uy, ny = -ux;
 
     const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
-    const PixelPoint s{PixelOf(x1, tx), PixelOf(y1, ty)};
-    const PixelPoint e{PixelOf(x2, tx), PixelOf(y2, ty)};
-    auto at = [](const PixelPoint& p, float ox, float oy) {
+    auto at = [](const PixelPoint& p, double ox, double oy) {
         return PixelPoint{RoundToInt32(static_cast<double>(p.X) + ox), RoundToInt32(static_cast<double>(p.Y) + oy)};
     };
 
@@ -125,7 +174,7 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
         const PixelPoint s12{PixelOf(static_cast<double>(x1) + x2, tx) / 2, PixelOf(static_cast<double>(y1) + y2, ty) / 2};
         const PixelPoint s23 = station(x2 - dx / 3, y2 - dy / 3);
         const PixelPoint s56 = station(x2 - dx / 6, y2 - dy / 6);
-        const float hx = nx / 2, hy = ny / 2;
+        const double hx = huy, hy = -hux;
         band.Points = {at(s, nx, ny),     s,                   at(s, -nx, -ny),     at(s16, hx, hy),
                        at(s16, -hx, -hy), at(s13, nx, ny),     at(s13, -nx, -ny),   at(s12, hx, hy),
                        at(s12, -hx, -hy), at(s23, nx, ny),     at(s23, -nx, -ny),   at(s56, hx, hy),
@@ -139,6 +188,14 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
     return band;
 }
 
+PixelPoint EndPixel(float x, float y) { return {PixelOf(x, App.TwipsPerPixelX), PixelOf(y, App.TwipsPerPixelY)}; }
+
+}  // namespace
+
+ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWidth, int style) {
+    return BandBetween(x1, y1, x2, y2, EndPixel(x1, y1), EndPixel(x2, y2), halfWidth, style);
+}
+
 void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, int entry, int halfWidth,
                        int style, GradFillState& table) {
     if (table.GradEnabled == 0) return;
@@ -147,8 +204,9 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
     if (entry >= 1 && entry <= table.GradColours.Upper()) {
         const GradColourPair pair = table.GradColours[entry];
         // A band wholly outside the picture would fill no pixel.
-        if (!SegmentMissesPicture(x1, y1, x2, y2, halfWidth, target)) {
-            const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, halfWidth, style);
+        const PixelPoint s = EndPixel(x1, y1), e = EndPixel(x2, y2);
+        if (!SegmentMissesPicture(s, e, halfWidth, target)) {
+            const ShadedBand band = BandBetween(x1, y1, x2, y2, s, e, halfWidth, style);
             for (const ShadedTriangle& t : band.Triangles) {
                 // The first vertex takes colourB, the other two colourA.
                 const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;

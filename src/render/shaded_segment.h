@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "platform/gradient_fill.h"
 #include "services/bounded_array.h"
@@ -77,24 +78,27 @@ struct ShadedTriangle {
     bool FirstInFirstColour = false;
 };
 // A list of at most N items kept in place: a band is built for every stitch
-// drawn, so it must not allocate.
+// drawn, so it must not allocate, nor fill the places it does not use.
 template <typename T, std::size_t N>
 struct FixedList {
-    std::array<T, N> Items{};
+    union {
+        T Items[N];  // only the first Count are set
+    };
     std::size_t Count = 0;
-    FixedList() = default;
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    FixedList() {}
     FixedList(std::initializer_list<T> items) { *this = items; }
     FixedList& operator=(std::initializer_list<T> items) {
         Count = std::min(items.size(), N);
-        std::copy_n(items.begin(), Count, Items.begin());
+        std::copy_n(items.begin(), Count, Items);
         return *this;
     }
     std::size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
     const T& operator[](std::size_t i) const { return Items[i]; }
-    const T* data() const { return Items.data(); }
-    const T* begin() const { return Items.data(); }
-    const T* end() const { return Items.data() + Count; }
+    const T* data() const { return Items; }
+    const T* begin() const { return Items; }
+    const T* end() const { return Items + Count; }
 };
 struct ShadedBand {
     FixedList<PixelPoint, 16> Points;

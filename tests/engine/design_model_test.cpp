@@ -203,3 +203,39 @@ TEST_F(DesignModel, OnlyRebuildsReplacedByTheNextRebuildAreSkipped) {
         EXPECT_EQ(Engine.RequestQueue[Engine.RequestRead].Text, c.servedNext);
     }
 }
+
+TEST_F(DesignModel, KeptRecordsRegenerationsOfTheSameTextAreCoalesced) {
+    struct Posted {
+        int kind;
+        bool keep;
+        std::string text;
+    };
+    struct Case {
+        std::vector<Posted> ring;
+        int skipped;
+        int servedNext;  // index of the request served after the skip
+    };
+    const Case cases[] = {
+        {{{1, true, "a"}, {1, true, "a"}, {1, true, "a"}}, 2, 2},  // a burst of restyles: the latest stays
+        {{{1, true, "a"}, {1, true, "b"}}, 0, 0},                  // another text: the first is needed
+        {{{1, true, "a"}, {1, false, "a"}}, 0, 0},                 // a rebuild behind it
+        {{{1, false, "a"}, {1, true, "a"}}, 0, 0},                 // keeps what the rebuild builds
+        {{{1, true, "a"}, {0, false, ""}, {1, true, "a"}}, 0, 0},  // a property copy in between
+        {{{1, true, "a"}, {2, true, "a"}, {1, true, "a"}}, 0, 0},  // a sample in between
+        {{{2, true, "a"}, {2, true, "a"}}, 0, 0},                  // samples are never skipped
+        {{{0, false, ""}, {0, false, ""}}, 0, 0},                  // nor property copies
+        {{{1, true, "a"}, {1, true, "a"}, {0, false, ""}, {1, true, "a"}}, 1, 1},
+        {{{1, true, "a"}, {1, true, "a"}, {1, true, "b"}, {1, true, "b"}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Engine = {};
+        Engine.RequestRead = Engine.RequestWrite = 98;  // across the end of the ring
+        for (size_t i = 0; i < c.ring.size(); ++i) {
+            ASSERT_TRUE(PostRequest(c.ring[i].kind, c.ring[i].text, Engine.RequestProps, c.ring[i].keep,
+                                    static_cast<int>(i), 0));
+        }
+        EXPECT_EQ(SkipReplacedRequests(), c.skipped) << c.servedNext;
+        EXPECT_EQ(Engine.RequestCount, static_cast<int>(c.ring.size()) - c.skipped);
+        EXPECT_EQ(Engine.RequestQueue[Engine.RequestRead].TargetIndex, c.servedNext);
+    }
+}

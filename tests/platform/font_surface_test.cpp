@@ -296,6 +296,51 @@ TEST(FontSurface, AFaceWithOnlyARegularStyleGetsItalicAndBoldMadeForIt) {
     EXPECT_TRUE(UnregisterFontFile(regular));
 }
 
+// A letter alone in the path keeps its flattening per face, style, glyph and
+// place; what comes back from the cache must be what flattening the path
+// gives (a letter followed by a blank, whose empty outline adds nothing,
+// takes the uncached way), for every style and many places.
+TEST(FontSurface, KeptFlatteningsAreThoseOfTheFlattenedPath) {
+    struct Style {
+        std::string face;
+        bool italic, bold;
+    };
+    const Style styles[] = {{"Arial", false, false}, {"Arial", true, false}, {"Arial", false, true},
+                            {"Arial", true, true},   {"DejaVu Serif", false, false}};
+    std::vector<Path> seen;
+    for (const Style& st : styles) {
+        FontSurface s;
+        s.SetFont(st.face, 72, st.italic, st.bold);
+        for (char c : std::string("gO&S@e")) {
+            for (int place = 0; place < 6; ++place) {
+                const int x = place * 37 - 90, y = (place % 3) * 23 - 40;
+                const Path kept = Outline(s, std::string(1, c), x, y);
+                const size_t size = FlatOutlineCacheSize();
+                EXPECT_GE(size, 1u);
+                const Path again = Outline(s, std::string(1, c), x, y);
+                EXPECT_EQ(FlatOutlineCacheSize(), size);  // found, not made again
+                const Path uncached = Outline(s, std::string(1, c) + " ", x, y);
+                ASSERT_FALSE(kept.points.empty()) << c;
+                EXPECT_EQ(kept.points, uncached.points) << st.face << st.italic << st.bold << c << place;
+                EXPECT_EQ(kept.types, uncached.types);
+                EXPECT_EQ(again.points, kept.points);
+                EXPECT_EQ(again.types, kept.types);
+                if (place == 0) seen.push_back(kept);
+            }
+        }
+    }
+    // Each style's letter is its own: none came back as another style's.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j)
+            if (i % 6 == j % 6) EXPECT_NE(seen[i].points, seen[j].points) << i << " " << j;
+
+    // New fonts empty the kept flattenings with the outlines.
+    const std::string file = FontFile("Z003-MediumItalic.otf");
+    ASSERT_TRUE(RegisterFontFile(file));
+    EXPECT_EQ(FlatOutlineCacheSize(), 0u);
+    EXPECT_TRUE(UnregisterFontFile(file));
+}
+
 namespace {
 
 constexpr double Oblique = 0x0366A / 65536.0;  // about 12 degrees

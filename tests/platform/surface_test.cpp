@@ -538,3 +538,63 @@ TEST(Surface, LinesBeyondAnEdgeDrawWhatTheirEndPixelsDraw) {
         EXPECT_EQ(fromTwips.CurrentY, y2);
     }
 }
+
+namespace {
+// A control that counts its paints.
+class CountingWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+}  // namespace
+
+// The redraw switch lets pending events run, but not the window's repaints:
+// a control changed before the drawing paints once the caller is back in the
+// event loop, not inside the switch; the picture's own view paints when the
+// redraw comes on, and once only.
+TEST(Surface, TheRedrawSwitchHoldsRepaintsBackUntilTheEventLoop) {
+    QWidget window;
+    window.resize(200, 120);
+    auto* label = new CountingWidget(&window);
+    label->setGeometry(120, 0, 60, 30);
+    Surface s(100, 100);
+    SurfaceView view(&s, &window);
+    int viewPaints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&viewPaints);
+    view.installEventFilter(&counter);
+    window.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    label->paints = 0;
+    viewPaints = 0;
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    label->update();
+    s.SetEnabled(false);
+    s.SetRedraw(false);
+    EXPECT_TRUE(ran);  // other pending events still run
+    EXPECT_EQ(label->paints, 0);
+    EXPECT_EQ(viewPaints, 0);
+    s.PSet(150, 150, 0xFFFFFF);
+    s.SetRedraw(true);
+    s.SetEnabled(true);
+    s.MakePersistent();
+    EXPECT_EQ(viewPaints, 1);  // switching the redraw on shows the picture at once
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(label->paints, 1);  // nothing held back is lost, nor painted twice
+    EXPECT_EQ(viewPaints, 1);
+    // And the window goes on repainting as before.
+    label->update();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(label->paints, 2);
+}

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "render/rulers.h"
 #include "render_test_support.h"
@@ -319,5 +321,114 @@ TEST_F(PreviewRendering, PicturesStayThoseOfTheReferenceDrawing) {
         Surface s(420, 310);
         DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
         EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " at " << look.factor;
+    }
+}
+
+// A long wandering design that leaves the picture on every side for
+// hundreds of stitches at a time, and comes back across each edge, drawn in
+// each look and at the magnifier's powers: the pictures must stay those the
+// stitch-by-stitch drawing gave (digests stored from it).
+TEST_F(PreviewRendering, DesignsMostlyOffThePictureStayTheSame) {
+    uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const int n = 30000;
+    Engine.Stitches.Redim(0, n);
+    float x = 0, y = 0, vx = 0, vy = 0;
+    for (int i = 1; i <= n; ++i) {
+        // a slow drift with small steps, so runs of stitches stay off or on together
+        vx = vx * 0.98f + (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * 1.5f;
+        vy = vy * 0.98f + (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * 1.5f;
+        x = std::clamp(x + vx, -900.0f, 900.0f);
+        y = std::clamp(y + vy, -700.0f, 700.0f);
+        DesignStitch& d = Engine.Stitches[i];
+        d.X = x;
+        d.Y = y;
+        d.Kind = next() % 23 == 0 ? 1 : 0;
+        d.ColourSlot = static_cast<uint8_t>(next() % 9);
+        if (i % 4999 == 0) d.X = (i % 2 ? 1 : -1) * 3.0e9f;  // far beyond, and back
+    }
+    Engine.ColourSequence.Redim(0, 8);
+    for (int i = 0; i <= 8; ++i) Engine.ColourSequence[i] = static_cast<int16_t>(1 + (i * 3) % 7);
+    struct Look {
+        int16_t effect, dots;
+        bool jumps;
+        float factor;
+        uint64_t digest;
+    };
+    const Look looks[] = {{0, 0, false, 1.0f, 11261620921672373640ull}, {0, 1, true, 1.0f, 668510740663699170ull},
+                          {1, 0, false, 1.0f, 17933971575958423030ull}, {2, 4 | 2, true, 1.0f, 17156216191493848277ull},
+                          {2, 3, false, 2.0f, 17748304069650617854ull}, {2, 0, false, 4.0f, 6572868758587838690ull},
+                          {0, 0, true, 4.0f, 677357312604762160ull}};
+    for (const Look& look : looks) {
+        Settings.Effect3D = look.effect;
+        Settings.StitchDotMode = look.dots;
+        Settings.ShowJumps = look.jumps;
+        Surface s(300, 220);
+        DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+        EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " at " << look.factor;
+    }
+}
+
+// Runs of stitches just beyond each edge, a fraction of a pixel to a few
+// pixels out, where a mark, a band or the last pixel of a line can still
+// reach in; some runs start with a stitch from inside the picture.
+TEST_F(PreviewRendering, RunsJustBeyondAnEdgeStayTheSame) {
+    struct Look {
+        int16_t effect, dots;
+        bool jumps;
+        float factor;
+        uint64_t digest;
+    };
+    const Look looks[] = {{0, 0, true, 1.0f, 2690584923453421962ull},     {0, 1, false, 1.0f, 16082752106920041995ull},
+                          {0, 2 | 4, false, 1.0f, 15822674289727590701ull}, {0, 3, false, 1.0f, 16814388693540667156ull},
+                          {1, 0, false, 1.0f, 15384581890818150993ull},     {2, 0, true, 1.0f, 99246644318020438ull},
+                          {2, 1, false, 2.0f, 459277507336811085ull},       {1, 2, false, 4.0f, 12603244987951933708ull}};
+    const int w = 120, h = 90;
+    for (const Look& look : looks) {
+        // The edges in design units at this power (one unit is 15 f twips).
+        const float unit = 15.0f * look.factor;
+        const float halfW = w * 15 * 0.5f / unit, halfH = h * 15 * 0.5f / unit;
+        std::vector<DesignStitch> list{{0, 0, 0, 0}};
+        auto pad = [&](int to) {  // inside stitches up to an index
+            while (static_cast<int>(list.size()) < to) list.push_back({0, 0, 0, 1});
+        };
+        const float distances[] = {0.05f, 0.5f, 0.95f, 1.02f, 1.5f, 2.1f, 3.0f, 4.2f, 5.5f, 8.0f};
+        int k = 0;
+        for (int edge = 0; edge < 4; ++edge) {
+            for (float d : distances) {
+                for (bool fromInside : {false, true}) {
+                    ++k;
+                    // from inside: the first stitch out starts a run of 64
+                    pad((static_cast<int>(list.size()) / 64 + 1) * 64 - (fromInside ? 0 : 5));
+                    // beyond the edge by d pixels of the picture, in design units
+                    const float out = d * 15 / unit;
+                    for (int j = 0; j < 140; ++j) {
+                        const float along = (static_cast<float>(j % 29) / 14.0f - 1.0f) * 0.8f;
+                        const float wobble = static_cast<float>(j % 3) * 0.1f / look.factor;
+                        float x = 0, y = 0;
+                        switch (edge) {
+                        case 0: x = -halfW - out - wobble; y = along * halfH; break;
+                        case 1: x = halfW + out + wobble; y = along * halfH; break;
+                        case 2: y = -halfH - out - wobble; x = along * halfW; break;
+                        default: y = halfH + out + wobble; x = along * halfW; break;
+                        }
+                        list.push_back({x, y, static_cast<uint8_t>((j + k) % 17 == 0 ? 1 : 0),
+                                        static_cast<uint8_t>(1 + (j / 7 + k) % 7)});
+                    }
+                }
+            }
+        }
+        Engine.Stitches.Redim(0, static_cast<int>(list.size()) - 1);
+        for (size_t i = 0; i < list.size(); ++i) Engine.Stitches[static_cast<int>(i)] = list[i];
+        Settings.Effect3D = look.effect;
+        Settings.StitchDotMode = look.dots;
+        Settings.ShowJumps = look.jumps;
+        Surface s(w, h);
+        DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+        EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " dots " << look.dots << " at "
+                                                 << look.factor << " lit " << w * h - CountColour(s, 0);
     }
 }

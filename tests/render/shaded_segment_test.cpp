@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "render_test_support.h"
 
 using rendertest::CountColour;
@@ -159,4 +163,112 @@ TEST_F(ShadedSegment, SegmentsNearTheEdgesDrawAsTheirWholeBandsDo) {
         }
         ASSERT_EQ(Snapshot(fast), Snapshot(slow)) << "round " << round;
     }
+}
+
+namespace {
+// The band's points by the angle rule: side offsets from the float angle's
+// cosine and sine, added to the end pixels and rounded half to even.
+std::vector<PixelPoint> AngleRuleBandPoints(float x1, float y1, float x2, float y2, int halfWidth, int style) {
+    const float dx = x2 - x1, dy = y2 - y1;
+    auto sign = [](float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+    auto round32 = [](double v) {
+        if (std::isnan(v)) return int32_t{0};
+        return static_cast<int32_t>(std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0)));
+    };
+    auto pixel = [&](double twips) { return round32(twips) / 15; };
+    const float w = static_cast<float>(halfWidth);
+    float ux = 0, uy = 0;
+    if (dy == 0) {
+        ux = static_cast<float>(sign(dx) * halfWidth);
+    } else if (dx == 0) {
+        uy = static_cast<float>(sign(dy) * halfWidth);
+    } else {
+        const float a = std::atan(std::fabs(dy / dx));
+        ux = std::fabs(std::cos(a)) * w * static_cast<float>(sign(dx));
+        uy = std::fabs(std::sin(a)) * w * static_cast<float>(sign(dy));
+    }
+    const float nx = uy, ny = -ux;
+    const PixelPoint s{pixel(x1), pixel(y1)}, e{pixel(x2), pixel(y2)};
+    auto at = [&](const PixelPoint& p, float ox, float oy) {
+        return PixelPoint{round32(static_cast<double>(p.X) + ox), round32(static_cast<double>(p.Y) + oy)};
+    };
+    if (style == ShadeRaw) return {at(s, nx, ny), at(s, -nx, -ny), at(e, nx, ny), at(e, -nx, -ny)};
+    if (style == ShadeSmooth) {
+        const PixelPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2};
+        return {s, e, at(m, nx, ny), at(m, -nx, -ny)};
+    }
+    auto station = [&](float px, float py) { return PixelPoint{pixel(px), pixel(py)}; };
+    const PixelPoint s16 = station(x1 + dx / 6, y1 + dy / 6), s13 = station(x1 + dx / 3, y1 + dy / 3);
+    const PixelPoint s12{pixel(static_cast<double>(x1) + x2) / 2, pixel(static_cast<double>(y1) + y2) / 2};
+    const PixelPoint s23 = station(x2 - dx / 3, y2 - dy / 3), s56 = station(x2 - dx / 6, y2 - dy / 6);
+    const float hx = nx / 2, hy = ny / 2;
+    return {at(s, nx, ny),     s,                 at(s, -nx, -ny),   at(s16, hx, hy),   at(s16, -hx, -hy), at(s13, nx, ny),
+            at(s13, -nx, -ny), at(s12, hx, hy),   at(s12, -hx, -hy), at(s23, nx, ny),   at(s23, -nx, -ny), at(s56, hx, hy),
+            at(s56, -hx, -hy), at(e, nx, ny),     e,                 at(e, -nx, -ny)};
+}
+}  // namespace
+
+// Every band point must be the one the angle rule gives: random directions
+// and lengths, directions whose offsets fall within a hair of a half pixel
+// (where the rounding turns on the last bit), axis-near, tiny and far
+// segments, in each style and half width.
+TEST_F(ShadedSegment, BandPointsAreThoseOfTheAngleRule) {
+    uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;  // [0, 1)
+    };
+    struct Segment {
+        float x1, y1, x2, y2;
+    };
+    std::vector<Segment> segments;
+    for (int i = 0; i < 60000; ++i) {
+        const double scale = i % 5 == 0 ? 1e-3 : (i % 7 == 0 ? 1e7 : 600);
+        const float x1 = static_cast<float>((next() - 0.5) * 4000), y1 = static_cast<float>((next() - 0.5) * 4000);
+        segments.push_back({x1, y1, static_cast<float>(x1 + (next() - 0.5) * scale),
+                            static_cast<float>(y1 + (next() - 0.5) * scale)});
+    }
+    // Directions whose cosine or sine times a half width is a half, and a
+    // few floats either side of them.
+    for (int w = 1; w <= 9; ++w) {
+        for (double half = 0.5; half < w; half += 1.0) {
+            for (double q : {half / w, half / (2.0 * w), (half + 1.0) / (2.0 * w)}) {
+                if (q >= 1) continue;
+                const double other = std::sqrt(1 - q * q);
+                for (double length : {15.0, 97.0, 450.0, 3000.0}) {
+                    for (int nudge = -4; nudge <= 4; ++nudge) {
+                        float ndx = static_cast<float>(q * length);
+                        for (int k = 0; k < std::abs(nudge); ++k) ndx = std::nextafter(ndx, nudge > 0 ? 1e9f : -1e9f);
+                        const float dy = static_cast<float>(other * length);
+                        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+                            const float sx = quadrant & 1 ? -1.0f : 1.0f, sy = quadrant & 2 ? -1.0f : 1.0f;
+                            segments.push_back({300, 200, 300 + sx * ndx, 200 + sy * dy});
+                            segments.push_back({300, 200, 300 + sy * dy, 200 + sx * ndx});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Almost along an axis, and far out.
+    for (float tiny : {1e-30f, 1e-7f, 1e-3f, 0.5f})
+        for (float length : {1.0f, 300.0f, 1e9f}) {
+            segments.push_back({0, 0, length, tiny});
+            segments.push_back({0, 0, -tiny, length});
+            segments.push_back({2e9f, -2e9f, 2e9f + length, -2e9f - tiny});
+        }
+    int checked = 0;
+    for (const Segment& g : segments) {
+        for (int half : {0, 1, 2, 3, 5, 8, -2}) {
+            for (int style : {ShadeRaw, ShadeSmooth, ShadeRope}) {
+                const ShadedBand band = ShadedSegmentBand(g.x1, g.y1, g.x2, g.y2, half, style);
+                if (g.x2 - g.x1 == 0 && g.y2 - g.y1 == 0) continue;
+                const std::vector<PixelPoint> rule = AngleRuleBandPoints(g.x1, g.y1, g.x2, g.y2, half, style);
+                ASSERT_EQ(std::vector<PixelPoint>(band.Points.begin(), band.Points.end()), rule)
+                    << g.x1 << "," << g.y1 << " to " << g.x2 << "," << g.y2 << " half " << half << " style " << style;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000000);
 }

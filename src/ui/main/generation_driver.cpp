@@ -31,6 +31,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     // build starts a fresh one before it reads any.
     BoundedArray<DesignStitch> stitchesBefore = std::move(Engine.Stitches);
     Engine.Stitches.Redim(0, 0);
+    Engine.Stitches.Items().reserve(stitchesBefore.Items().size());  // the next design is mostly as long
     EngineState before = Engine;
     try {
         BuildDezozudud(textSurface, cleaned, 1050);
