@@ -3,7 +3,8 @@
 // codes it (the stitches it sews, where each run of jumps lands, how many
 // stitches come before each change of thread), and the same for the machine
 // stitch list the file was written from, with a comparison of the two that
-// names the first difference. For the fuzz target of the writers.
+// names the first difference. For the fuzz target of the writers and the
+// export tests.
 #include <algorithm>
 #include <cmath>
 #include <string>

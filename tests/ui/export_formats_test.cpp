@@ -13,6 +13,7 @@
 #include "engine/thread_palette.h"
 #include "export/format_decoders.h"
 #include "export/machine_stitches.h"
+#include "export/sewing_compare.h"
 #include "services/settings_file.h"
 #include "ui/main/file_commands.h"
 #include "ui/file_command_fixture.h"
@@ -62,80 +63,10 @@ const Format Formats[] = {
     {8, "vav", {}, decoders::DecodeVav},
 };
 
-// What a machine does with a file, independent of how the format codes it: the
-// stitches it sews, where each run of jumps lands, and how many stitches are
-// sewn before each change of thread.
-struct Sewing {
-    std::vector<std::pair<double, double>> Stitches;
-    std::vector<std::pair<double, double>> Landings;
-    std::vector<size_t> ChangesAt;
-    double MinX = 1e9, MaxX = -1e9, MinY = 1e9, MaxY = -1e9;  // of the stitches and landings
-};
-
-Sewing Sew(const std::vector<Event>& events) {
-    Sewing s;
-    bool inRun = false;
-    auto widen = [&s](double x, double y) {
-        s.MinX = std::min(s.MinX, x);
-        s.MaxX = std::max(s.MaxX, x);
-        s.MinY = std::min(s.MinY, y);
-        s.MaxY = std::max(s.MaxY, y);
-    };
-    for (size_t i = 0; i < events.size(); ++i) {
-        const Event& e = events[i];
-        if (e.Kind == EventKind::ColourChange) {
-            s.ChangesAt.push_back(s.Stitches.size());
-            continue;
-        }
-        if (e.Kind == EventKind::Stitch) {
-            if (inRun) widen(s.Landings.back().first, s.Landings.back().second);
-            inRun = false;
-            s.Stitches.emplace_back(e.X, e.Y);
-            widen(e.X, e.Y);
-            continue;
-        }
-        if (!inRun) s.Landings.emplace_back(e.X, e.Y);
-        s.Landings.back() = {e.X, e.Y};
-        inRun = true;
-    }
-    if (inRun) widen(s.Landings.back().first, s.Landings.back().second);
-    return s;
-}
-
-// The machine stitch list as the machine should sew it, in mm with +y north.
-std::vector<Event> ListEvents() {
-    std::vector<Event> out;
-    const auto& list = Export.MachineStitches;
-    for (int i = 1; i <= Export.MachineStitchCount; ++i) {
-        const MachineStitch& m = list[i];
-        if (i > 1 && m.Colour != list[i - 1].Colour) out.push_back({EventKind::ColourChange, 0, 0});
-        out.push_back({IsJumpRecord(m) ? EventKind::Jump : EventKind::Stitch, m.X * 0.05, -m.Y * 0.05});
-    }
-    return out;
-}
-
-// The list as a drawing shows it: one line per plain stitch from the record
-// before it, on the thread of that record; lock and trim records draw nothing.
-std::vector<Event> ListLines() {
-    std::vector<Event> out;
-    const auto& list = Export.MachineStitches;
-    bool any = false;
-    double lastX = 0, lastY = 0;
-    int lastColour = 0;
-    for (int i = 2; i <= Export.MachineStitchCount; ++i) {
-        if (list[i].Flag != FlagStitch) continue;
-        const MachineStitch& from = list[i - 1];
-        const double x1 = from.X * 0.05, y1 = -from.Y * 0.05;
-        if (any && from.Colour != lastColour) out.push_back({EventKind::ColourChange, lastX, lastY});
-        if (!any || x1 != lastX || y1 != lastY) out.push_back({EventKind::Jump, x1, y1});
-        lastX = list[i].X * 0.05;
-        lastY = -list[i].Y * 0.05;
-        lastColour = from.Colour;
-        out.push_back({EventKind::Stitch, lastX, lastY});
-        any = true;
-    }
-    return out;
-}
+using sewing::ListEvents;
+using sewing::ListLines;
+using sewing::Sew;
+using sewing::Sewing;
 
 void ExpectSameSewing(const Sewing& file, const Sewing& list, double tolerance, bool alignOrigin) {
     ASSERT_FALSE(list.Stitches.empty());
