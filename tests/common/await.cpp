@@ -159,11 +159,9 @@ class LeftoverChecks : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 void InstallLeftoverChecks() {
-    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
-    // Ahead of the printer, so that a failure found here is printed with the test.
-    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
-    listeners.Append(new LeftoverChecks);
-    if (printer) listeners.Append(printer);
+    // After the printer: the end of a test reaches the listeners in reverse
+    // order, so a failure found here is printed with the test it belongs to.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LeftoverChecks);
 }
 
 }  // namespace testsupport
