@@ -135,8 +135,10 @@ TEST(Surface, ABoxGivenFromAnyCornerIsTheSameBox) {
         int fillStyle;
         bool filledBox;
     };
-    for (const Look& look : {Look{DrawStyleSolid, FillStyleTransparent, false}, Look{DrawStyleDot, FillStyleTransparent, false},
-                             Look{DrawStyleSolid, FillStyleSolid, false}, Look{DrawStyleSolid, FillStyleTransparent, true}}) {
+    for (const Look& look : {Look{DrawStyleSolid, FillStyleTransparent, false},
+                             Look{DrawStyleDot, FillStyleTransparent, false},
+                             Look{DrawStyleSolid, FillStyleSolid, false},
+                             Look{DrawStyleSolid, FillStyleTransparent, true}}) {
         QImage expected;
         for (const auto& c : corners) {
             Surface s(20, 20);

@@ -25,6 +25,8 @@
 #include "platform/surface.h"
 #include "render/needle_simulation.h"
 #include "services/app_globals.h"
+#include "services/update_check.h"
+#include "ui/main/edit_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
@@ -69,6 +71,10 @@ inline void ResetProgramState() {
     SystemServices.SoundPlayer = [](const std::string&, bool) {};  // no sound card in the tests
     Messages = MessageState{};
     Pump = PumpState{};
+    // The hooks a window or a test installs here call into that window or test.
+    Update = UpdateCheckState{};
+    EditCommands = EditCommandsState{};
+    AddObjResults = AddObjResultState{};
     // The slow redraw paces itself on a clock that runs as fast as it is read.
     NeedleSimulation = NeedleSimulationState{};
     NeedleSimulation.Clock = [] {

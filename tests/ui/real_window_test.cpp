@@ -23,7 +23,8 @@ std::set<uint32_t> PreviewColours(const Surface& s) {
 TEST_F(MainWindowTest, TypingHelloStitchesItAndShowsItInThreadColours) {
     MainWindow& w = Load();
     w.show();
-    PumpUntil("the first activation and its design", [] { return App.MainReady && Engine.RequestCount == 0 && !Engine.Generating; });
+    PumpUntil("the first activation and its design",
+              [] { return App.MainReady && Engine.RequestCount == 0 && !Engine.Generating; });
     ASSERT_TRUE(App.MainReady);
     ASSERT_FALSE(Engine.FontName.empty());
 
