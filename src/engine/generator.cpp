@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/design_finish.h"
 #include "engine/emission.h"
@@ -70,6 +71,21 @@ uint8_t RandomSlot(int slotCount, int previous) {
     return static_cast<uint8_t>(previous % slotCount + 1);
 }
 
+// The colour slot a letter takes in colour mode 0: that of the record of its
+// place. Records about to be made anew (a text change) hold the old text; the
+// record of an added object there is the glyph's, not a colour of the letters.
+uint8_t OwnLetterSlot(int index) {
+    if (!Engine.Glyphs.InBounds(index)) return 0;
+    const GlyphRec& g = Engine.Glyphs[index];
+    if (!Engine.KeepGlyphRecords && g.LineNo < 0) return 0;
+    return g.ColourSlot;
+}
+
+int16_t LetterColour(int index) {
+    const uint8_t slot = OwnLetterSlot(index);
+    return slot == 0 ? 7 : slot;
+}
+
 // Colour slot of the character at position j (from 1) of line i.
 uint8_t SlotByMode(int mode, ColourState& st, int entryIndex, const std::string& line, int j, int i) {
     const char ch = line[static_cast<size_t>(j - 1)];
@@ -117,8 +133,19 @@ uint8_t SlotByMode(int mode, ColourState& st, int entryIndex, const std::string&
         case 12:
             return RandomSlot(mode - 6, Engine.GlyphTable[entryIndex - 1].ColourSlot);
         default:
-            return static_cast<uint8_t>(ObjectColour(entryIndex));
+            return static_cast<uint8_t>(LetterColour(entryIndex));
     }
+}
+
+// The colour slot an added object is stitched in. Records that are re-created
+// (a text change) have moved with the text: the object's own record is the one
+// numbered -k, wherever the letters before it have put it.
+int16_t AddedObjectColour(int k, int index) {
+    if (!Engine.KeepGlyphRecords) {
+        for (int i = 1; i <= Engine.Glyphs.Upper(); ++i)
+            if (Engine.Glyphs[i].LineNo == -k) return ObjectColour(i);
+    }
+    return ObjectColour(index);
 }
 
 void AppendEntry(const GlyphTableEntry& entry) {
@@ -222,7 +249,7 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         entry.Y = ClampObjectPosition(object.Y);
         entry.Character = object.Character;
         const int index = Engine.GlyphTable.Upper() + 1;
-        entry.ColourSlot = static_cast<uint8_t>(ObjectColour(index));
+        entry.ColourSlot = static_cast<uint8_t>(AddedObjectColour(k, index));
         Engine.ColourSlotCount = MaxOf(Engine.ColourSlotCount, static_cast<int16_t>(entry.ColourSlot));
         entry.FontIndex = FindContentFont(object.FontName);
         AppendEntry(entry);
@@ -271,7 +298,18 @@ void ResetDesign() {
             Engine.Glyphs.Redim(-1, 0);
             Engine.EffectWord = 0;
         } else {
+            // The fresh records keep the colour each object is stitched in now
+            // (a letter the colour slot of its place, as colour mode 0 reads
+            // it; an added object its own), so that a later generation with
+            // the records kept, the project file and the export show the
+            // colours the preview shows.
+            std::vector<uint8_t> carried(static_cast<size_t>(last) + 1, 0);
+            for (int i = 1; i <= last; ++i) {
+                const GlyphTableEntry& entry = Engine.GlyphTable[i];
+                carried[static_cast<size_t>(i)] = entry.LineNo < 0 ? entry.ColourSlot : OwnLetterSlot(i);
+            }
             Engine.Glyphs.Redim(-1, last);
+            for (int i = 1; i <= last; ++i) Engine.Glyphs[i].ColourSlot = carried[static_cast<size_t>(i)];
         }
     } else if (Engine.Glyphs.Upper() < last) {
         // Kept records that are fewer than the objects get fresh ones for the rest.
@@ -412,7 +450,7 @@ std::string CleanText(const std::string& text) {
     std::string t = text;
     for (int n = EdgeSeparatorLength(t, true); n > 0; n = EdgeSeparatorLength(t, true)) t.erase(0, n);
     for (int n = EdgeSeparatorLength(t, false); n > 0; n = EdgeSeparatorLength(t, false)) t.erase(t.size() - n);
-    return t.substr(0, 85);
+    return t.substr(0, MaxTextLength);
 }
 
 void SplitLines(const std::string& text, const std::string& separator, BoundedArray<std::string>& lines,

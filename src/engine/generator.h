@@ -20,6 +20,9 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
 // surface gives the font metrics and outlines and its size for the zoom fit.
 void BuildDezozudud(FontSurface& surface, const std::string& text, float margin);
 
+// The most characters of a text the generator stitches (a CR LF pair counts two).
+constexpr int MaxTextLength = 85;
+
 // Blanks and CR LF pairs off both ends in any mix, then the first 85 characters.
 std::string CleanText(const std::string& text);
 // 2 for a CR LF pair at the start (atStart) or end, else 1 for a blank, else 0.

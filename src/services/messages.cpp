@@ -86,6 +86,8 @@ int16_t ShowInfoMessage(int16_t code, QWidget* ctl) {
         m.MsgText = m.MsgCustomText;
     }
     ShowTheBox(ctl);
+    m.MsgCloseCancels = false;
+    m.MsgDefaultSecond = false;
     return m.MsgResult;
 }
 
@@ -117,5 +119,8 @@ void ShowErrorMessage(int16_t code, QWidget* ctl) {
     } else if (code != 1) {
         m.MsgTitle = title;  // a code of no list: an empty notice under the error title
     }
+    // A notice has one button: a question's settings do not reach it.
+    m.MsgCloseCancels = false;
+    m.MsgDefaultSecond = false;
     ShowTheBox(ctl);
 }

@@ -18,11 +18,21 @@ struct MessageState {
     // 0 second button (also a question closed without a button), -2 Help,
     // -3 Check for updates.
     int16_t MsgResult = 0;
+    // Set before a question, cleared after it. MsgCloseCancels: a question
+    // whose second button throws something away; closed without a button it
+    // answers MsgNoAnswer, so that the caller can call its command off.
+    // MsgDefaultSecond: the second button is the one Return presses and the
+    // pointer starts on (for a question whose first button destroys).
+    bool MsgCloseCancels = false;
+    bool MsgDefaultSecond = false;
     std::string MsgCustomText;  // shown by code 99
     double ProgressTimer = 0;   // seconds on the monotonic clock of the last progress refresh
     uint32_t ProgressRecords = 0;  // records ticked by RecordProgressTick
 };
 extern MessageState Messages;
+
+// MsgResult of a question with MsgCloseCancels closed without a button.
+constexpr int16_t MsgNoAnswer = 1;
 
 // The program's own version and the values of its About box.
 constexpr int32_t ProgramVersion = 10500;

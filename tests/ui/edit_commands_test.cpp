@@ -238,18 +238,19 @@ TEST_F(EditTest, NextFontButtonMovesTheListAndTheListRegenerates) {
     EXPECT_EQ(Engine.RequestCount, 1);
 }
 
-TEST_F(EditTest, TypedCharactersNeverPickAFont) {
+TEST_F(EditTest, TypedCharactersInTheFontListAreItsTypeAheadNeverTheText) {
     MainWindow& w = Ready();
-    const int index = w.Fnt->currentIndex();
+    const std::string text = Engine.DesignText;
     for (const char* t : {"Z", "a", "1"}) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(t));
         QApplication::sendEvent(w.Fnt, &e);
     }
-    EXPECT_EQ(w.Fnt->currentIndex(), index);
-    EXPECT_EQ(Engine.RequestCount, 0);
+    EXPECT_EQ(Engine.DesignText, text);
+    for (TextBox* t : w.Tx) EXPECT_EQ(t->Text(), text);
+    // the key is left to the list, which chooses a font by it
     int key = 'Q';
     w.Fnt_KeyPress(key);
-    EXPECT_EQ(key, 0);
+    EXPECT_EQ(key, 'Q');
 }
 
 TEST_F(EditTest, ASwatchClickRecoloursTheSelectedLetters) {

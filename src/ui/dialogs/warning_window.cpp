@@ -230,6 +230,8 @@ void Warning::Form_Load() {
         Place(cBtn[1], CW / 2 - 1050, BY);
         cBtn[0]->setText(ToQString(Translate(0x7102)));
         Place(cBtn[0], CW / 2 + 150, BY);
+        cBtn[0]->setDefault(!m.MsgDefaultSecond);
+        cBtn[1]->setDefault(m.MsgDefaultSecond);
         eOpt[0]->hide();
         return;
     }
@@ -270,7 +272,8 @@ void Warning::showEvent(QShowEvent* e) {
 
 void Warning::Form_Activate() {
     PlaySoundNo(2, true);
-    PointAtControl(cBtn[0], -1, -1);
+    const bool secondFirst = Messages.MsgResult != 0 && Messages.MsgDefaultSecond;
+    PointAtControl(cBtn[secondFirst ? 1 : 0], -1, -1);
     AnimFrame = 1;
     if (Messages.MsgIconKind & 2) cTim->start();
 }
@@ -314,10 +317,11 @@ void Warning::cBtn_Click(int index) {
 
 void Warning::reject() {
     // Closed without a button (Escape, the close box): a question answers with
-    // its second button, and the context is put back as a button would.
+    // its second button, or with no answer at all when its second button
+    // would throw something away; the context is put back as a button would.
     cTim->stop();
     App.SkipActivate = true;
-    if (Messages.MsgResult != 0) Messages.MsgResult = 0;
+    if (Messages.MsgResult != 0) Messages.MsgResult = Messages.MsgCloseCancels ? MsgNoAnswer : 0;
     PutFocusContextBack();
     SystemServices.AppHelpFile = HelpFilePath();
     QDialog::reject();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 
 #include "engine/design_model.h"
 #include "platform/surface.h"
@@ -22,6 +23,7 @@
 #include "ui/main/main_state.h"
 #include "ui/main/dialog_openers.h"
 #include "ui/main/main_window.h"
+#include "ui/main/menu_state.h"
 #include "ui/main/text_box.h"
 
 AddObjResultState AddObjResults;
@@ -404,7 +406,10 @@ void MainWindow::ConnectEditCommands() {
             MarkBuilt(action);
             action->setEnabled(true);
             const int i = index;
-            connect(action, &QAction::triggered, this, [this, i] { m_Sel_Click(i); });
+            // a shortcut can arrive before the state refresh has disabled the entry
+            connect(action, &QAction::triggered, this, [this, i] {
+                if (SelectionEntryEnabled(i)) m_Sel_Click(i);
+            });
         }
     }
     // one selection step per press of F3 or F4, however long the key is held
@@ -548,11 +553,21 @@ void MainWindow::m_StStyle_Click(int index) {
     RequestRegenerate(true, 0);
 }
 
-void MainWindow::Fnt_KeyPress(int& keyAscii) { keyAscii = 0; }
+// The list's own type-ahead chooses a font by its first letters.
+void MainWindow::Fnt_KeyPress(int&) {}
 
 void MainWindow::Form_KeyDown(int keyCode, int) {
-    if (keyCode == 114) m_Sel_Click(14);
-    if (keyCode == 115) m_Sel_Click(15);
+    const int index = keyCode == 114 ? 14 : keyCode == 115 ? 15 : -1;
+    if (index >= 0 && SelectionEntryEnabled(index)) m_Sel_Click(index);
+}
+
+bool MainWindow::SelectionEntryEnabled(int index) const {
+    const auto it = m_Sel.find(index);
+    if (it == m_Sel.end() || !it->second->isEnabled()) return false;
+    // The state as it is now, not as the last refresh left the menu: a slow
+    // redraw may have started since.
+    const std::optional<bool> enabled = CurrentMenuState().Value("m_Sel", index, StateProperty::Enabled);
+    return !enabled || *enabled;
 }
 
 void MainWindow::Prv_MouseDown(int button, int, float x, float y) {

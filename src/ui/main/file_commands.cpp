@@ -218,6 +218,7 @@ bool MayReplace(MainWindow& window, const std::vector<std::string>& files, const
     if (existing.empty()) return true;
     Messages.MsgCustomText = Translate(0x7218, existing);
     Messages.MsgResult = -1;  // two buttons
+    Messages.MsgDefaultSecond = true;  // Return keeps the files
     ShowInfoMessage(99, &window);
     return Messages.MsgResult == -1;
 }
@@ -244,7 +245,11 @@ bool SaveChangesPrompt(MainWindow& window, int index) {
         Messages.MsgCustomText = Translate(0x7202);
         if (index != -1) PlaySoundNo(1, false);
         Messages.MsgResult = -1;  // two buttons
+        // Its "No" drops the changes: closed without an answer, the command
+        // it guards is called off and the design stays as it is.
+        Messages.MsgCloseCancels = true;
         ShowInfoMessage(99, &window);
+        if (Messages.MsgResult == MsgNoAnswer) return false;
         if (Messages.MsgResult == -1) {
             App.SettingByCode = true;
             SystemServices.SkipNextSound = true;

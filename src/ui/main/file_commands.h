@@ -69,8 +69,10 @@ class MainWindow;
 // The save-changes question that guards New, Open, Exit and the update command
 // (index -1 asks alone). Asks only for a modified design with a text of its
 // own; answered with the first button it saves the design first. The command
-// goes on whatever the answer, except when that save failed or its Save as
-// dialog was cancelled: false then, so that nothing unsaved is thrown away.
+// goes on after either button, except when that save failed or its Save as
+// dialog was cancelled; closed without an answer (Escape, the close box) the
+// question calls the command off. False in those cases, so that nothing
+// unsaved is thrown away.
 bool SaveChangesPrompt(MainWindow& window, int index);
 
 // Asks for a project and opens it, keeping the design on screen as

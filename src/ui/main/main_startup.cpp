@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <cmath>
@@ -199,7 +200,9 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     if (!commandLine.empty() && FileNamePart(1, commandLine).find('.') != std::string::npos &&
         UpperText(FileNamePart(8, commandLine)) == "OVN") {
         Main.StartCode = 16;
-        Settings.ProjectFile = commandLine;
+        // A name relative to the folder the program was started in means the
+        // same file after the next start from anywhere.
+        Settings.ProjectFile = PathFromQString(QDir::current().absoluteFilePath(PathToQString(commandLine)));
         Settings.ExportFile = FileNamePart(1 + 4, commandLine);
     }
 
@@ -284,6 +287,10 @@ void MainWindow::Form_Activate() {
             (void)SaveProject(backup);  // without a backup a failed load keeps what it can
             App.SettingByCode = true;
             if (LoadProject(Settings.ProjectFile) == 3) {
+                // The settings keep a project as its folder and its name: a
+                // project named on the command line is found again at the next
+                // start, as one chosen in the dialog is.
+                Settings.ProjectFolder = FileNamePart(2, Settings.ProjectFile);
                 SelectDesignFont();
                 // Every box: the project may be aligned otherwise than the box
                 // chosen before it was read, and the design is built from the first.
@@ -300,9 +307,11 @@ void MainWindow::Form_Activate() {
     }
     WaitForEmptyQueue(Tim);
     App.MainReady = true;
-    // Typing goes into the design at once, not into the font list.
+    // Typing goes into the design at once, not into the font list, and the
+    // first key replaces the welcome text instead of joining it.
     ShowAlignedTextBox(*this);
     PointAtControl(Tx[Engine.TextAlignment], -1, -1);
+    SelectWelcomeText();
     if (Settings.AutoCheck) {
         Main.SilentUpdateCheck = true;
         m_Hlp_Click(2);
@@ -470,4 +479,14 @@ void MainWindow::NewProject() {
     // focus can go to it.
     ShowAlignedTextBox(*this);
     PointAtControl(box, -1, -1);
+    SelectWelcomeText();
+}
+
+void MainWindow::SelectWelcomeText() {
+    TextBox* box = Tx[ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2)];
+    // A project's text is the user's own, even when it reads like the welcome.
+    if (IsRealFileName(Settings.ProjectFile) || box->Text() != WelcomeText()) return;
+    QTextCursor all = box->textCursor();
+    all.select(QTextCursor::Document);
+    box->setTextCursor(all);
 }

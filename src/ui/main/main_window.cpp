@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include "platform/surface.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
+#include "services/core_helpers.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/text_box.h"
@@ -85,6 +87,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ConnectSettingsMenus();
     ConnectEditCommands();
     ConnectEffectMenu();
+    InstallTypingRedirect();
     MainForm = this;
 }
 
@@ -598,12 +601,71 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+namespace {
+
+// Hands the printable keys that reach the window's other controls to the text box.
+class TypingRedirect : public QObject {
+public:
+    explicit TypingRedirect(MainWindow* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || MainForm != window_) return false;
+        return window_->TypeIntoTextBox(watched, static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    MainWindow* window_;
+};
+
+}  // namespace
+
+void MainWindow::InstallTypingRedirect() {
+    // Every control but those that take typed characters themselves: the text
+    // boxes, and the font list with its type-ahead (its popup included).
+    auto* redirect = new TypingRedirect(this);
+    for (QWidget* w : Client->findChildren<QWidget*>()) {
+        bool takesText = false;
+        for (const TextBox* t : Tx)
+            if (w == t || t->isAncestorOf(w)) takesText = true;
+        if (w == Fnt || Fnt->isAncestorOf(w)) takesText = true;
+        if (!takesText) w->installEventFilter(redirect);
+    }
+    Client->installEventFilter(redirect);
+}
+
+bool MainWindow::TypeIntoTextBox(QObject* receiver, const QKeyEvent* event) {
+    if (!Settings.ControlFocus || redirecting_) return false;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;  // commands, not text
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isPrint()) return false;  // Return, Backspace, Escape and the like keep their use
+    for (const TextBox* t : Tx)
+        if (receiver == t) return false;
+    const int visible = ClampValue(static_cast<int>(Engine.TextAlignment), 0, 2);
+    TextBox* box = Tx[visible];
+    // A box that takes no typing now (a slow redraw) swallows the key as before.
+    if (box->isHidden() || !box->isEnabled()) return true;
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(),
+                   static_cast<ushort>(event->count()));
+    redirecting_ = true;
+    QCoreApplication::sendEvent(box, &copy);
+    redirecting_ = false;
+    return true;
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // F3 and F4 act once per press, not once per auto-repeat
     if (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) {
         const Qt::KeyboardModifiers m = event->modifiers();
         const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
         if (!event->isAutoRepeat()) Form_KeyDown(event->key() == Qt::Key_F3 ? 114 : 115, shift);
+        event->accept();
+        return;
+    }
+    // the window itself had the focus: the key is the design's
+    if (TypeIntoTextBox(this, event)) {
         event->accept();
         return;
     }

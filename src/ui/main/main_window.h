@@ -97,6 +97,14 @@ public:
     void m_StStyle_Click(int index);
     void Fnt_KeyPress(int& keyAscii);
     void Form_KeyDown(int keyCode, int shift);
+    // The Edit menu's selection entry index may act now (its menu is usable).
+    bool SelectionEntryEnabled(int index) const;
+    // A printable key that reached a control taking no text: typed into the
+    // visible text box when the focus follows the mouse. False: not such a key.
+    bool TypeIntoTextBox(QObject* receiver, const class QKeyEvent* event);
+    // Selects the welcome text whole in the visible box, so that the first key
+    // replaces it; any other text is left as it is.
+    void SelectWelcomeText();
     void Prv_MouseDown(int button, int shift, float x, float y);
     // After the add-object dialog closed and the design state is back: places
     // the picked glyph or just regenerates. Returns AddObjResult: -1 and -2 ask
@@ -183,6 +191,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void InstallPointerFeedback();
+    void InstallTypingRedirect();
+    bool redirecting_ = false;
     void ConnectSettingsMenus();
     void PaintSwatch(int i, bool available);
     void PointerLeaveCheck();

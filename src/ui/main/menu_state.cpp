@@ -71,6 +71,10 @@ MenuState ComputeMenuState(const EngineState& design, const SettingsState& setti
     enabled("m_Effect", 0, E);
     enabled("m_Option", 0, N);
     enabled("m_Help", 0, N);
+    // The selection entries follow their menu, so that their keys (F3, F4,
+    // Ctrl+A...) act exactly when the menu could be opened to choose them.
+    for (int i = 0; i <= 15; ++i)
+        if (i != 3 && i != 10) enabled("m_Sel", i, E);
 
     // font panel and adjust buttons
     enabled("imFont", 0, E);

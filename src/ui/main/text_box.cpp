@@ -9,6 +9,7 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "engine/generator.h"
 #include "platform/qt_text.h"
 #include "services/core_helpers.h"
 
@@ -17,7 +18,44 @@ namespace {
 constexpr int FrameMargin = 4;
 // The corners' radius, as the window rounds them.
 constexpr double FrameRadius = 10;
+
+// A key held with Ctrl or Alt is a command (a menu, a shortcut), never a
+// character of the design, whatever text the keyboard gives it.
+bool IsCommandKey(const QKeyEvent* event) {
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isPrint()) return false;  // Ctrl+C and the like: the box's own edit keys
+    return true;
+}
+
+// What a key adds to the text: its characters, a line break for Return.
+QString InsertedText(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return QStringLiteral("\n");
+    const QString text = event->text();
+    for (QChar c : text)
+        if (!c.isPrint()) return {};
+    return text;
+}
 }  // namespace
+
+int CrLfLength(const QString& text) {
+    int n = 0;
+    for (QChar c : text) n += (c == QChar('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) ? 2 : 1;
+    return n;
+}
+
+QString FittingPart(const QString& text, int room) {
+    int used = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const int width = CrLfLength(text.mid(i, 1));
+        if (used + width > room) break;
+        used += width;
+    }
+    return text.left(i);
+}
 
 TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
@@ -42,7 +80,17 @@ void TextBox::SetText(const std::string& text) {
     std::string lf = ReplaceAll("\r\n", "\n", text);
     const QString q = ToQString(lf);
     if (q == toPlainText()) return;  // same text: no change event
+    // The program's own text (a project, the welcome text) is shown whole,
+    // whatever its length: only typing stops at the limit.
+    const bool wasByCode = byCode_;
+    byCode_ = true;
     setPlainText(q);                 // raises OnTextChanged
+    byCode_ = wasByCode;
+}
+
+int TextBox::Room() const {
+    const QTextCursor c = textCursor();
+    return MaxTextLength - CrLfLength(toPlainText()) + CrLfLength(c.selectedText());
 }
 
 void TextBox::CopyText(const std::string& text) {
@@ -56,6 +104,8 @@ void TextBox::CopyText(const std::string& text) {
     qsizetype tail = 0;
     while (tail < shortest - head && q[q.size() - 1 - tail] == old[old.size() - 1 - tail]) ++tail;
     const bool undo = isUndoRedoEnabled();
+    const bool wasByCode = byCode_;
+    byCode_ = true;
     setUndoRedoEnabled(false);
     QTextCursor c(document());
     c.beginEditBlock();  // one change signal, for the whole new text
@@ -64,6 +114,7 @@ void TextBox::CopyText(const std::string& text) {
     c.insertText(q.mid(head, q.size() - tail - head));
     c.endEditBlock();
     setUndoRedoEnabled(undo);
+    byCode_ = wasByCode;
 }
 
 int TextBox::SelStart() const { return LfPositionToCrLf(toPlainText(), textCursor().position()); }
@@ -90,27 +141,40 @@ bool TextBox::event(QEvent* event) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (IsCommandKey(event)) {
+        event->accept();  // Alt+F with no menu behind it types no "f"
+        return;
+    }
     if (!event->text().isEmpty() && !FitsCodePage(event->text())) {
         event->accept();  // refused: the design text cannot hold it
+        return;
+    }
+    const QString inserted = InsertedText(event);
+    if (!inserted.isEmpty() && CrLfLength(inserted) > Room()) {
+        event->accept();  // the generator would not stitch it: the box is full
         return;
     }
     QTextEdit::keyPressEvent(event);
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty() && !FitsCodePage(event->commitString())) {
-        QInputMethodEvent kept(event->preeditString(), event->attributes());
-        kept.setCommitString(CodePageCharacters(event->commitString()), event->replacementStart(),
-                             event->replacementLength());
-        QTextEdit::inputMethodEvent(&kept);
-        return;
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        const QString fitting = FittingPart(CodePageCharacters(commit), Room());
+        if (fitting != commit) {
+            QInputMethodEvent kept(event->preeditString(), event->attributes());
+            kept.setCommitString(fitting, event->replacementStart(), event->replacementLength());
+            QTextEdit::inputMethodEvent(&kept);
+            return;
+        }
     }
     QTextEdit::inputMethodEvent(event);
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText()) {
-        insertPlainText(CodePageCharacters(source->text()));
+        // as much of the text as the box has room for
+        insertPlainText(FittingPart(CodePageCharacters(source->text()), Room()));
         return;
     }
     QTextEdit::insertFromMimeData(source);
@@ -119,9 +183,11 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 void TextBox::OnTextChanged() {
     const QString now = toPlainText();
     if (now == shown_) return;       // formatting or a rewrite to the same text
-    if (!FitsCodePage(now)) {
+    const bool tooLong = !byCode_ && CrLfLength(now) > MaxTextLength && CrLfLength(now) > CrLfLength(shown_);
+    if (!FitsCodePage(now) || tooLong) {
         // Whatever way it came in, a character the design cannot hold goes
-        // again, the caret where it was.
+        // again, and so does text past what the generator stitches; the caret
+        // stays where it was.
         const int caret = textCursor().position() - static_cast<int>(now.size() - shown_.size());
         const QSignalBlocker quiet(this);
         setPlainText(shown_);

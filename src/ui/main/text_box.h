@@ -3,6 +3,8 @@
 // (Windows-1252), the widget shows LF. Its change signal comes only when the
 // text really changed, and selection positions count CR LF as two characters.
 // A character Windows-1252 cannot hold is refused: it never appears in the box.
+// Typing stops at what the generator stitches (85 characters, a line break
+// counting two), and a key held with Ctrl or Alt types nothing.
 // Tab moves the focus, as in a dialog. Its frame is drawn whole inside the
 // rounded corners the window gives it, in the text colour.
 #include <QTextEdit>
@@ -34,8 +36,15 @@ protected:
 
 private:
     void OnTextChanged();
+    int Room() const;                // characters that may still be typed over the selection
     QString shown_;                  // the text at the last change signal
+    bool byCode_ = false;            // SetText or CopyText is changing the text
 };
+
+// Length of a shown text as the engine counts it: a line break is CR LF, two.
+int CrLfLength(const QString& text);
+// The longest start of text whose CrLfLength is at most room.
+QString FittingPart(const QString& text, int room);
 
 // Position conversions between the engine's CR LF text and the widget's LF text.
 int LfPositionToCrLf(const QString& shown, int position);
