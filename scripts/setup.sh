@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev libasound2-dev
   libgtest-dev libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core fonts-liberation
+  fonts-dejavu-extra fonts-noto-mono
 )
 if [ "${1:-}" = "--gui-tools" ]; then
   PACKAGES+=(xvfb xdotool imagemagick)

@@ -496,6 +496,16 @@ int16_t LoadProject(const std::string& path) {
     return ProjectLoaded;
 }
 
+bool ProjectIsNewer(const std::string& path) {
+    std::string bytes;
+    if (!ReadFilePrefix(path, 24, bytes) || bytes.size() < 24) return false;
+    InputFile r = InputFile::FromBytes(bytes);
+    if (r.ReadBytes(20) != ProjectTitle) return false;
+    // Versions are five digits, d.dd.dd; anything beyond is damage, not a version.
+    const int32_t version = r.ReadInt32();
+    return version > ProjectVersion && version <= 99999;
+}
+
 bool ProjectUsesFont(const std::string& path, const std::string& fontName) {
     if (!FileExists(path)) return false;
     std::string bytes;

@@ -29,6 +29,10 @@ enum : int16_t {
 // memory is unchanged.
 int16_t LoadProject(const std::string& path);
 
+// True when path begins with the project title and a version above the one
+// this program writes: a project of a newer program.
+bool ProjectIsNewer(const std::string& path);
+
 // True when path is a readable project with an added object whose font name
 // (blanks and NULs trimmed) is fontName.
 bool ProjectUsesFont(const std::string& path, const std::string& fontName);

@@ -94,6 +94,12 @@ bool ExportHandOff(bool forMachine) {
     e.PatternAuthor = Engine.DesignAuthor;
     e.PatternCopyright = Engine.DesignCopyright;
     e.PatternComments = Engine.DesignComments;
+    e.Refusal = ExportRefusal::None;
+    // The pattern file holds the size in 16 bits: a larger one would be a false size.
+    if (!forMachine && (!IsBetween(Engine.ThumbWidth, -32768, 32767) || !IsBetween(Engine.ThumbHeight, -32768, 32767))) {
+        e.Refusal = ExportRefusal::TooLarge;
+        return false;
+    }
     e.PatternWidth = static_cast<int16_t>(ClampValue(Engine.ThumbWidth, -32768, 32767));
     e.PatternHeight = static_cast<int16_t>(ClampValue(Engine.ThumbHeight, -32768, 32767));
     e.PatternField3 = 254;
@@ -154,7 +160,10 @@ bool ExportHandOff(bool forMachine) {
             MachineStitch& rec = e.MachineStitches[i];
             const int32_t x = rec.X + e.PatternWidth;
             const int32_t y = rec.Y + e.PatternHeight;
-            if (!IsBetween(x, -32768, 32767) || !IsBetween(y, -32768, 32767)) return false;
+            if (!IsBetween(x, -32768, 32767) || !IsBetween(y, -32768, 32767)) {
+                e.Refusal = ExportRefusal::TooLarge;
+                return false;
+            }
             rec.X = static_cast<int16_t>(x);
             rec.Y = static_cast<int16_t>(y);
             if (rec.Flag != FlagStitch) e.PatternCountA++;

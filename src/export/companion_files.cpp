@@ -1,3 +1,4 @@
+#include "services/ansi_text.h"
 #include "services/settings_file.h"
 #include "export/companion_files.h"
 
@@ -97,7 +98,9 @@ std::string PrintedNumber(long long value) {
 bool WriteColourCompanionFiles(bool with00o) {
     const ExportState& e = Export;
     const std::string base = CompanionBase(Settings.ExportFile);
-    const std::string productName = FileNamePart(1 + 4, Settings.ExportFile);
+    // The file name is the file system's (UTF-8); the summary is Windows-1252
+    // throughout, so a character it has no byte for is written as "?".
+    const std::string productName = Utf8ToAnsi(FileNamePart(1 + 4, Settings.ExportFile));
     const int n = e.CurrentColour;
     // Every colour must be known before anything is written.
     for (int i = 1; i <= n; ++i) {

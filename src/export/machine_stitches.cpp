@@ -35,7 +35,10 @@ bool AddMachineStitch(double x, double y) {
     ExportState& e = Export;
     const double scaledX = std::nearbyint(x * e.StitchScale);
     const double scaledY = std::nearbyint(y * e.StitchScale);
-    if (!FitsInt16(scaledX) || !FitsInt16(scaledY)) return false;
+    if (!FitsInt16(scaledX) || !FitsInt16(scaledY)) {
+        e.Refusal = ExportRefusal::TooLarge;
+        return false;
+    }
     if (e.CurrentColour < 0 || e.CurrentColour > 255) return false;
 
     // Keep the list contiguous: the count and the array's upper bound agree.
@@ -51,8 +54,10 @@ bool AddMachineStitch(double x, double y) {
     }
     const bool opensColour = e.CurrentColour != e.LastColour && !e.JumpFlag;
     // A lock block steps to the right of its point; that step must fit as well.
-    if (boundary && last.X + LockOffset > 32767) return false;
-    if (opensColour && scaledX + LockOffset > 32767) return false;
+    if ((boundary && last.X + LockOffset > 32767) || (opensColour && scaledX + LockOffset > 32767)) {
+        e.Refusal = ExportRefusal::TooLarge;
+        return false;
+    }
 
     if (boundary) {
         if (e.DstTrimPairs) {

@@ -38,6 +38,13 @@ struct MoveStep {
     bool operator==(const MoveStep&) const = default;
 };
 
+// Why an export was refused before anything was written.
+enum class ExportRefusal {
+    None,
+    TooManyStitches,  // more records than the format can count
+    TooLarge,         // positions beyond what the format can hold
+};
+
 struct ExportState {
     // ---- the machine stitch list ----
     BoundedArray<MachineStitch> MachineStitches{0, 0};  // records 1..MachineStitchCount; 0 unused
@@ -48,6 +55,7 @@ struct ExportState {
     int16_t StitchScale = 2;    // caller's units to 0.05 mm
     bool DstTrimPairs = false;  // insert trim pairs before the lock blocks
     bool StitchesReady = false; // the list is complete (set by every hand-off)
+    ExportRefusal Refusal = ExportRefusal::None;  // set when the hand-off or a writer refuses the design
 
     // ---- exported colours and pattern values (kept until the next export) ----
     BoundedArray<ThreadColourRecord> ColourTable{0, 0};  // entries 0..n, 0 empty
@@ -88,7 +96,7 @@ extern ExportState Export;
 // blocks that a jump start, a jump end or a colour change asks for; clears
 // JumpFlag. Refuses (false, nothing appended, JumpFlag kept) a point whose
 // scaled coordinates, or a lock block's offset from it, leave the signed
-// 16-bit range, and a colour number outside 0..255.
+// 16-bit range (Refusal then TooLarge), and a colour number outside 0..255.
 [[nodiscard]] bool AddMachineStitch(double x, double y);
 
 // The move of record i in 0.1 mm: halved differences of the stored positions,

@@ -47,6 +47,11 @@ PcsSlots AssignPcsSlots() {
 
 bool WritePcsFile() {
     ExportState& e = Export;
+    // The record count is a 16-bit field: refused before the file is opened.
+    if (e.MachineStitchCount > 65535) {
+        e.Refusal = ExportRefusal::TooManyStitches;
+        return false;
+    }
     return RunMachineWriter(Settings.ExportFile, [&] {
         const PcsSlots slots = AssignPcsSlots();
         PutRepeatedByte(1, 0x32);

@@ -1,5 +1,6 @@
 #include "platform/font_resources.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRawFont>
@@ -10,14 +11,24 @@
 namespace {
 
 struct FontFileRecord {
-    int qtId = -1;      // Qt's registration, kept while the process runs
+    int qtId = -1;  // Qt's registration, held while the file is registered
     int registrations = 0;
+};
+
+// What a file held when it was last registered: the same content keeps what
+// was read of it, other content is read afresh.
+struct FileContent {
+    qsizetype size = -1;
+    size_t digest = 0;
+    unsigned instance = 0;
 };
 
 struct Registry {
     std::map<std::string, FontFileRecord> files;
     std::map<std::string, std::vector<std::string>> families;  // per file, read once
+    std::map<std::string, FileContent> contents;
     unsigned generation = 1;
+    unsigned instances = 0;
 };
 
 Registry& Reg() {
@@ -38,18 +49,44 @@ std::vector<std::string> FontFileFamilies(const std::string& path) {
     return names;
 }
 
+namespace {
+
+// Drops Qt's registration of a file nobody holds any more, so that its face is
+// neither listed nor matched by name.
+void DropFile(Registry& reg, std::map<std::string, FontFileRecord>::iterator it) {
+    if (it->second.qtId >= 0) QFontDatabase::removeApplicationFont(it->second.qtId);
+    reg.files.erase(it);
+}
+
+// Notes what the file holds now; when that is not what it held before (the
+// file was replaced), what was read of it is forgotten.
+void NoteContent(Registry& reg, const std::string& path) {
+    QFile file(PathToQString(path));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    FileContent now{bytes.size(), qHash(bytes), 0};
+    FileContent& known = reg.contents[path];
+    if (known.instance != 0 && known.size == now.size && known.digest == now.digest) return;
+    now.instance = ++reg.instances;
+    known = now;
+    reg.families.erase(path);
+}
+
+}  // namespace
+
 bool RegisterFontFile(const std::string& path) {
     if (path.empty() || !QFileInfo(PathToQString(path)).isFile()) return false;
     auto& reg = Reg();
-    FontFileRecord& rec = reg.files[path];
+    auto it = reg.files.try_emplace(path).first;
+    FontFileRecord& rec = it->second;
     if (rec.qtId < 0) {
+        NoteContent(reg, path);
         rec.qtId = QFontDatabase::addApplicationFont(PathToQString(path));
-        if (rec.qtId < 0) {
-            if (rec.registrations == 0) reg.files.erase(path);
-            return false;
-        }
     }
-    if (FontFileFamilies(path).empty()) return false;
+    if (rec.qtId < 0 || FontFileFamilies(path).empty()) {
+        // Not a font: nothing of it stays registered.
+        if (rec.registrations == 0) DropFile(reg, it);
+        return false;
+    }
     rec.registrations++;
     reg.generation++;
     return true;
@@ -59,11 +96,15 @@ bool UnregisterFontFile(const std::string& path) {
     auto& reg = Reg();
     auto it = reg.files.find(path);
     if (it == reg.files.end() || it->second.registrations == 0) return false;
-    // Qt's registration stays cached for the next use of the same file; the
-    // font is no longer found by its face name through PrivateFontFilesOf.
-    it->second.registrations--;
+    if (--it->second.registrations == 0) DropFile(reg, it);
     reg.generation++;
     return true;
+}
+
+unsigned FontFileInstance(const std::string& path) {
+    auto& reg = Reg();
+    auto it = reg.contents.find(path);
+    return it == reg.contents.end() ? 0 : it->second.instance;
 }
 
 int FontFileRegistrations(const std::string& path) {
@@ -92,11 +133,11 @@ bool ForgetFontFile(const std::string& path) {
     auto it = reg.files.find(path);
     if (it != reg.files.end()) {
         if (it->second.registrations > 0) return false;
-        if (it->second.qtId >= 0) QFontDatabase::removeApplicationFont(it->second.qtId);
-        reg.files.erase(it);
+        DropFile(reg, it);
     }
     // The file may be replaced by another one of the same name later.
     reg.families.erase(path);
+    reg.contents.erase(path);
     reg.generation++;
     return true;
 }

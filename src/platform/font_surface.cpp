@@ -21,19 +21,48 @@ namespace {
 constexpr double PixelsPerPoint = 96.0 / 72.0;
 constexpr double TwipsPerPixel = 1440.0 / 96.0;
 
-// Fonts loaded from a file, kept per file and pixel size.
+// Fonts loaded from a registered file, kept per file and pixel size until
+// the file is registered anew (it may then hold another face).
 QRawFont LoadFontFile(const std::string& path, double pixelSize) {
-    static std::map<std::pair<std::string, double>, QRawFont> cache;
+    static std::map<std::pair<std::string, double>, std::pair<unsigned, QRawFont>> cache;
+    const unsigned instance = FontFileInstance(path);
     auto key = std::make_pair(path, pixelSize);
     auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end() && it->second.first == instance) return it->second.second;
     QRawFont raw(PathToQString(path), pixelSize);
-    cache[key] = raw;
+    cache[key] = {instance, raw};
     return raw;
 }
 
 bool IsBoldFace(const QRawFont& raw) { return raw.weight() >= QFont::DemiBold; }
-bool IsItalicFace(const QRawFont& raw) { return raw.style() != QFont::StyleNormal; }
+
+// Whether the face itself is an italic or oblique design, as its own tables
+// say. A matched face may already come back slanted by the system while it
+// reports an upright style, so what was made up is never taken for the face.
+bool IsItalicFace(const QRawFont& raw) {
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 64) {
+        const auto fsSelection = qFromBigEndian<quint16>(os2.constData() + 62);
+        return (fsSelection & 0x0201) != 0;  // ITALIC or OBLIQUE
+    }
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() >= 46) return (qFromBigEndian<quint16>(head.constData() + 44) & 0x0002) != 0;
+    return raw.style() != QFont::StyleNormal;
+}
+
+// The family a matched face belongs to, without the foundry the system may add.
+QString PlainFamily(const QRawFont& raw) {
+    QString family = raw.familyName();
+    const qsizetype bracket = family.lastIndexOf(QStringLiteral(" ["));
+    if (bracket > 0 && family.endsWith(QLatin1Char(']'))) family.truncate(bracket);
+    return family.trimmed();
+}
+
+// Both are the same face of the same file, whatever style each was asked for.
+bool SameFace(const QRawFont& a, const QRawFont& b) {
+    return a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+           a.fontTable("head") == b.fontTable("head");
+}
 
 // True when the face's character map is the symbol encoding (platform 3, encoding 0).
 bool HasSymbolCmap(const QRawFont& raw) {
@@ -160,37 +189,111 @@ void FontSurface::SetFontSize(float size) {
 
 namespace {
 
+// The installed face the system matches for a name and style.
+QRawFont MatchInstalled(const std::string& faceName, double pixelSize, bool italic, bool bold) {
+    QFont font(ToQString(faceName));
+    font.setPixelSize(static_cast<int>(pixelSize));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return QRawFont::fromFont(font);
+}
+
+// How well a face has the style asked for: weight counts more than slant,
+// since a slant is made up more faithfully than a weight.
+int StyleScore(const QRawFont& raw, bool italic, bool bold) {
+    return (IsBoldFace(raw) == bold ? 2 : 0) + (IsItalicFace(raw) == italic ? 1 : 0);
+}
+
+struct ResolvedFace {
+    QRawFont raw;
+    std::string key;  // names the face and what is made up, for the outline cache
+    bool slanted = false;
+    bool emboldened = false;
+    // The private files of the name when it was chosen, each with its instance.
+    std::vector<std::pair<std::string, unsigned>> privateFiles;
+};
+
+std::vector<std::pair<std::string, unsigned>> PrivateFilesNow(const std::string& faceName) {
+    std::vector<std::pair<std::string, unsigned>> files;
+    for (const std::string& file : PrivateFontFilesOf(faceName)) files.emplace_back(file, FontFileInstance(file));
+    return files;
+}
+
+ResolvedFace ChooseFace(const std::string& faceName, double pixelSize, bool italic, bool bold) {
+    ResolvedFace face;
+    face.privateFiles = PrivateFilesNow(faceName);
+    // Privately registered fonts first: a face the program brings along wins.
+    std::string file;
+    int bestScore = -1;
+    for (const auto& [candidatePath, instance] : face.privateFiles) {
+        QRawFont candidate = LoadFontFile(candidatePath, pixelSize);
+        if (!candidate.isValid()) continue;
+        const int score = StyleScore(candidate, italic, bold);
+        if (score > bestScore) {
+            bestScore = score;
+            face.raw = candidate;
+            file = candidatePath;
+        }
+    }
+    // A style the private files lack is taken from an installed file of the
+    // same family where there is one, rather than made up from another style.
+    if (bestScore < 3) {
+        QRawFont installed = MatchInstalled(faceName, pixelSize, italic, bold);
+        if (installed.isValid() &&
+            (!face.raw.isValid() ||
+             (PlainFamily(installed).compare(PlainFamily(face.raw), Qt::CaseInsensitive) == 0 &&
+              StyleScore(installed, italic, bold) > bestScore))) {
+            face.raw = installed;
+            file.clear();
+        }
+    }
+    if (!face.raw.isValid()) return face;
+    face.slanted = italic && !IsItalicFace(face.raw);
+    face.emboldened = bold && !IsBoldFace(face.raw);
+    if (file.empty() && (face.slanted || face.emboldened)) {
+        // The system may hand back outlines it slanted or thickened itself;
+        // the face as it is drawn in its own style is what gets the made-up
+        // style, so that it is applied once and the same for every face.
+        QRawFont own = MatchInstalled(faceName, pixelSize, italic && !face.slanted, bold && !face.emboldened);
+        if (own.isValid() && SameFace(own, face.raw)) face.raw = own;
+    }
+    const std::string identity =
+        file.empty() ? "installed:" + FromQString(face.raw.familyName()) + "/" + FromQString(face.raw.styleName()) + "/" +
+                           std::to_string(qHash(face.raw.fontTable("head")))
+                     : "file:" + file + "#" + std::to_string(FontFileInstance(file));
+    face.key = identity + "@" + std::to_string(pixelSize) + (face.slanted ? "/slanted" : "") +
+               (face.emboldened ? "/emboldened" : "");
+    return face;
+}
+
+// Faces chosen for a name, size and style. A choice holds while the private
+// files of that name stay the same: an object font registered for one glyph
+// and let go again changes nothing for the lettering face.
+const ResolvedFace& CachedFace(const std::string& faceName, double pixelSize, bool italic, bool bold) {
+    static std::map<std::string, ResolvedFace> faces;
+    const std::string request = faceName + (italic ? "/i" : "/") + (bold ? "b/" : "/") + std::to_string(pixelSize);
+    auto it = faces.find(request);
+    if (it != faces.end() && it->second.privateFiles != PrivateFilesNow(faceName)) {
+        faces.erase(it);
+        it = faces.end();
+    }
+    if (it == faces.end()) it = faces.emplace(request, ChooseFace(faceName, pixelSize, italic, bold)).first;
+    return it->second;
+}
+
 void Resolve(FontSurface::Impl& s, const std::string& faceName, float size, bool italic, bool bold) {
     if (s.resolved && s.resolvedGeneration == PrivateFontGeneration()) return;
     const double pixelSize = std::round((size > 0 ? size : 8.0f) * PixelsPerPoint);
-    QRawFont raw;
-    // Privately registered fonts first: a face the program brings along wins.
-    const std::vector<std::string> files = PrivateFontFilesOf(faceName);
-    int bestScore = -1;
-    for (const std::string& file : files) {
-        QRawFont candidate = LoadFontFile(file, pixelSize);
-        if (!candidate.isValid()) continue;
-        const int score = (IsBoldFace(candidate) == bold ? 2 : 0) + (IsItalicFace(candidate) == italic ? 1 : 0);
-        if (score > bestScore) {
-            bestScore = score;
-            raw = candidate;
-        }
-    }
-    if (!raw.isValid()) {
-        QFont font(ToQString(faceName));
-        font.setPixelSize(static_cast<int>(pixelSize));
-        font.setBold(bold);
-        font.setItalic(italic);
-        font.setStyleStrategy(QFont::NoFontMerging);
-        raw = QRawFont::fromFont(font);
-    }
+    const ResolvedFace& face = CachedFace(faceName, pixelSize, italic, bold);
+    const QRawFont raw = face.raw;
     s.raw = raw;
-    s.rawKey = faceName + (italic ? "/i" : "/") + (bold ? "b/" : "/") + std::to_string(pixelSize);
+    s.rawKey = face.key;
     s.resolved = true;
     s.resolvedGeneration = PrivateFontGeneration();
     s.symbol = raw.isValid() && HasSymbolCmap(raw);
-    s.slanted = raw.isValid() && italic && !IsItalicFace(raw);
-    s.emboldenBy = raw.isValid() && bold && !IsBoldFace(raw) ? EmboldenStrength(pixelSize) : 0;
+    s.slanted = raw.isValid() && face.slanted;
+    s.emboldenBy = raw.isValid() && face.emboldened ? EmboldenStrength(pixelSize) : 0;
     for (int i = 0; i < 256; ++i) s.glyphOf[i] = -1, s.advanceOf[i] = -1;
     s.ascent = s.descent = 0;
     if (!raw.isValid()) return;

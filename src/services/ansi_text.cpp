@@ -104,3 +104,24 @@ std::string Utf8ToAnsi(const std::string& utf8) {
     }
     return out;
 }
+
+std::string PathForMessage(const std::string& path) {
+    std::string marked(1, MessagePathStart);
+    for (char c : path) marked += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    return marked + MessagePathEnd;
+}
+
+std::string MessageTextToUtf8(const std::string& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = text.find(MessagePathStart, i);
+        out += AnsiToUtf8(text.substr(i, start == std::string::npos ? std::string::npos : start - i));
+        if (start == std::string::npos) break;
+        const size_t end = text.find(MessagePathEnd, start + 1);
+        out += text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        if (end == std::string::npos) break;
+        i = end + 1;
+    }
+    return out;
+}

@@ -1,6 +1,7 @@
 #include "services/safe_save.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <climits>
 #include <ctime>
 #include <fcntl.h>
@@ -25,21 +26,98 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+SafeSaveRefusal LastRefusal = SafeSaveRefusal::None;
+
+// The kernel's rule for links (fs.protected_symlinks): in a sticky folder that
+// everybody may write to, a link is followed only when it belongs to the
+// follower or to the folder's owner. Another user's link there could point a
+// save at any file the user may write.
+bool MayFollowLink(const std::string& link, const struct stat& linkSt) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared) return true;
+    return linkSt.st_uid == ::geteuid() || linkSt.st_uid == folder.st_uid;
+}
+
 // Follows a chain of symbolic links to the file they finally name (which
-// need not exist yet). Empty when the chain loops or cannot be read.
-std::string ResolveLinks(std::string path) {
+// need not exist yet). Empty when the chain loops, cannot be read or holds a
+// link the kernel would not follow; why says which.
+std::string ResolveLinks(std::string path, SafeSaveRefusal& why) {
+    why = SafeSaveRefusal::None;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (!MayFollowLink(path, st)) {
+            why = SafeSaveRefusal::UnsafeLink;
+            return {};
+        }
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return {};
+        if (n <= 0) {
+            why = SafeSaveRefusal::BadLink;
+            return {};
+        }
         std::string dest(buf, static_cast<size_t>(n));
         if (dest[0] != '/') dest = FolderOf(path) + "/" + dest;
         path = dest;
     }
+    why = SafeSaveRefusal::BadLink;
     return {};
 }
+
+// The checks every save makes before it writes: the resolved target, its
+// folder, and whether what stands at the name may be replaced.
+bool CheckResolved(const std::string& path, std::string& target, SafeSaveRefusal& why) {
+    target = ResolveLinks(path, why);
+    if (target.empty()) return false;
+    if (NameOf(target).empty()) {
+        why = SafeSaveRefusal::NotAFile;
+        return false;
+    }
+    struct stat folder {};
+    const std::string folderPath = FolderOf(target);
+    if (::stat(folderPath.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        ::access(folderPath.c_str(), W_OK | X_OK) != 0) {
+        why = SafeSaveRefusal::NoFolder;
+        return false;
+    }
+    struct stat st {};
+    // Only a plain file is ever replaced; a folder or a device is not ours to swap.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = SafeSaveRefusal::NotAFile;
+        return false;
+    }
+    return true;
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// The program's own temporaries of name in folder left by a save that was
+// killed before it completed (where no unnamed file could be used): removed
+// once they are a minute old, so that a save running now keeps its own.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+    const std::string prefix = "." + name.substr(0, 200) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string n = entry->d_name;
+        if (n.size() != prefix.size() + 16 + 4 || n.compare(0, prefix.size(), prefix) != 0 ||
+            n.compare(n.size() - 4, 4, ".tmp") != 0)
+            continue;
+        bool hex = true;
+        for (size_t i = prefix.size(); i < prefix.size() + 16; ++i) hex = hex && IsHex(n[i]);
+        if (!hex) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < 60) continue;
+        ::unlinkat(::dirfd(dir), n.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
+SafeSaveSet* ActiveSet = nullptr;
 
 // A name nobody can guess beside the target, hidden from folder listings.
 std::string RandomTempPath(const std::string& folder, const std::string& name) {
@@ -78,23 +156,30 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+bool CheckSaveTarget(const std::string& path, SafeSaveRefusal* why) {
+    std::string target;
+    const bool ok = CheckResolved(path, target, LastRefusal);
+    if (why) *why = LastRefusal;
+    return ok;
+}
+
+SafeSaveRefusal LastSaveRefusal() { return LastRefusal; }
+
 bool SafeSaveFile::Open(const std::string& path) {
     Discard();
-    target_ = ResolveLinks(path);
-    if (target_.empty() || NameOf(target_).empty()) return false;
+    if (!CheckResolved(path, target_, LastRefusal)) return false;
     folder_ = FolderOf(target_);
 
     struct stat st {};
     targetExisted_ = ::stat(target_.c_str(), &st) == 0;
     if (targetExisted_) {
-        // Only a plain file is ever replaced; a folder or a device is not ours to swap.
-        if (!S_ISREG(st.st_mode)) return false;
         targetMode_ = st.st_mode & 07777;
         targetUid_ = st.st_uid;
         targetGid_ = st.st_gid;
     } else {
         targetMode_ = 0666 & ~CurrentUmask();
     }
+    RemoveStaleTemporaries(folder_, NameOf(target_));
 
     int fd = -1;
     tempPath_.clear();
@@ -110,6 +195,7 @@ bool SafeSaveFile::Open(const std::string& path) {
         }
         if (fd < 0) {
             tempPath_.clear();
+            LastRefusal = SafeSaveRefusal::NoFolder;
             return false;
         }
     }
@@ -150,6 +236,12 @@ bool SafeSaveFile::Commit() {
         }
     }
     ok = (std::fclose(f) == 0) && ok;
+    if (ok && ActiveSet) {
+        // The set puts it in place together with the others.
+        ActiveSet->entries_.push_back({tempPath_, target_, folder_});
+        tempPath_.clear();
+        return true;
+    }
     if (ok) ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
     if (!ok) {
         if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -168,6 +260,67 @@ void SafeSaveFile::Discard() {
     }
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     tempPath_.clear();
+}
+
+SafeSaveSet::SafeSaveSet() : previous_(ActiveSet) { ActiveSet = this; }
+
+SafeSaveSet::~SafeSaveSet() {
+    Discard();
+    Release();
+}
+
+void SafeSaveSet::Release() {
+    if (!active_) return;
+    active_ = false;
+    if (ActiveSet == this) ActiveSet = previous_;
+}
+
+void SafeSaveSet::Discard() {
+    for (const Entry& e : entries_) ::unlink(e.temp.c_str());
+    entries_.clear();
+}
+
+bool SafeSaveSet::Replace() {
+    Release();
+    // Each old file is kept under a second name until all are replaced, so a
+    // rename that fails part way can put the old set back. Where the file
+    // system has no hard links the old file has no second name; the
+    // temporaries are complete by now, so such a failure is unlikely there.
+    std::vector<std::string> kept(entries_.size());
+    std::vector<bool> existed(entries_.size(), false);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        struct stat st {};
+        if (::lstat(e.target.c_str(), &st) != 0) continue;
+        existed[i] = true;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = RandomTempPath(e.folder, NameOf(e.target));
+            if (::link(e.target.c_str(), name.c_str()) == 0) {
+                kept[i] = name;
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+    }
+    size_t done = 0;
+    for (; done < entries_.size(); ++done)
+        if (std::rename(entries_[done].temp.c_str(), entries_[done].target.c_str()) != 0) break;
+    const bool ok = done == entries_.size();
+    if (!ok) {
+        for (size_t i = 0; i < done; ++i) {
+            if (!kept[i].empty()) {
+                if (std::rename(kept[i].c_str(), entries_[i].target.c_str()) == 0) kept[i].clear();
+            } else if (!existed[i]) {
+                ::unlink(entries_[i].target.c_str());  // it was new
+            }
+        }
+        for (size_t i = done; i < entries_.size(); ++i) ::unlink(entries_[i].temp.c_str());
+    }
+    for (const std::string& k : kept)
+        if (!k.empty()) ::unlink(k.c_str());
+    for (const Entry& e : entries_) SyncFolder(e.folder);
+    entries_.clear();
+    return ok;
 }
 
 bool SaveFileSafely(const std::string& path, const std::string& bytes) {

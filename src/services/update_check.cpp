@@ -52,6 +52,7 @@ std::string UpdateSetupFileName(int32_t version) {
 }
 
 bool ReadUpdateCatalogue(InputFile& in) {
+    Update.CatalogueRead = false;
     try {
         const int16_t count = in.ReadInt16();
         if (count < 0) return false;
@@ -95,10 +96,12 @@ bool ReadUpdateCatalogue(InputFile& in) {
         Update.UpdateSetupSize = 0;
         return false;
     }
+    Update.CatalogueRead = true;
     return !Update.UpdateSetupName.empty();
 }
 
 bool CheckForUpdates() {
+    Update.CatalogueRead = false;
     Update.UpdateSetupName.clear();
     Update.UpdateSetupDigest.clear();
     Update.UpdateSetupSize = 0;

@@ -28,6 +28,9 @@ struct UpdateCheckState {
     int16_t DownloadTextCode = 0x7344;
     std::function<void(const std::string&)> DigestLabel;
     int16_t DigestTextCode = 0x7345;
+    // The last check downloaded the catalogue and read it whole: a check that
+    // found nothing can tell "no newer version" from "could not tell".
+    bool CatalogueRead = false;
     // The setup handed to the desktop; the temporary folder keeps it at exit.
     std::string HandedOverFile;
 };

@@ -30,6 +30,27 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string RenamedFontCopy(const std::string& fontFile, const std::string& oldFamily, const std::string& folder,
+                            const std::string& fileName, const std::string& newFamily) {
+    std::string bytes = ReadAll(fontFile);
+    auto replaceAll = [&bytes](const std::string& from, const std::string& to) {
+        for (size_t p = bytes.find(from); p != std::string::npos; p = bytes.find(from, p + to.size()))
+            bytes.replace(p, from.size(), to);
+    };
+    auto wide = [](const std::string& s) {
+        std::string w;
+        for (char c : s) w += std::string(1, '\0') + c;
+        return w;
+    };
+    // Another length would move every table after the names.
+    if (newFamily.size() != oldFamily.size() || bytes.find(oldFamily) == std::string::npos) return "";
+    replaceAll(oldFamily, newFamily);
+    replaceAll(wide(oldFamily), wide(newFamily));
+    const std::string path = folder + "/" + fileName;
+    WriteAll(path, bytes);
+    return path;
+}
+
 }  // namespace testsupport
 
 #include "services/settings_file.h"

@@ -11,6 +11,13 @@ std::string MakeTempDir();
 // Whole file as bytes; empty when it cannot be read.
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
+// A copy of a font file whose family oldFamily is renamed newFamily (of the
+// same length: the name table's strings are patched in place, in both of
+// their encodings), written as folder/fileName. Gives a face no system has
+// installed, with the outlines of the original. "" when the names differ in
+// length or the file does not hold oldFamily.
+std::string RenamedFontCopy(const std::string& fontFile, const std::string& oldFamily, const std::string& folder,
+                            const std::string& fileName, const std::string& newFamily);
 }  // namespace testsupport
 
 namespace testsupport {

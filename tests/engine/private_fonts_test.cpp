@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
+#include <algorithm>
 
 #include "common/test_support.h"
 #include "engine/design_model.h"
@@ -162,4 +164,67 @@ TEST_F(PrivateFonts, SymbolRangesOfTheSecondObjectFont) {
     EXPECT_NE(ranges.find(";2E;"), std::string::npos);
     EXPECT_LE(CodesIn(ranges), 132);
     EXPECT_NE(ReadAll(App.FontsFolder + "/content.txt").find("," + ranges + "\r\n"), std::string::npos);
+}
+
+namespace {
+
+bool Listed(const std::string& face) {
+    const std::vector<std::string> names = ScreenFontNames();
+    return std::find(names.begin(), names.end(), face) != names.end() ||
+           QFontDatabase::families().contains(QString::fromStdString(face));
+}
+
+std::string ResolvedFamilyOf(const std::string& face) {
+    FontSurface s;
+    s.SetFont(face, 72, false, false);
+    return s.ResolvedFamily();
+}
+
+}  // namespace
+
+TEST_F(PrivateFonts, AFaceRemovedByEitherModeIsGoneAndCanBeRegisteredAgain) {
+    // A face no system has installed, registered twice as the lists and the
+    // dialogs do, then removed by the object-font removal or by the clean-up
+    // at start and exit.
+    constexpr const char* Face = "Orvgone Fnt";  // as long as "DejaVu Sans"
+    for (const int mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        const std::string file = testsupport::RenamedFontCopy(ShippedFont("DejaVuSans.ttf"), "DejaVu Sans", dir,
+                                                              "gone" + std::to_string(mode) + ".ttf", Face);
+        ASSERT_FALSE(Listed(Face));
+        ASSERT_NE(ResolvedFamilyOf(Face), Face);
+        FontSurface held;  // a surface that resolved the face while it was there
+        held.SetFont(Face, 72, false, false);
+
+        PrivateFont(1, file);
+        PrivateFont(1, file);
+        EXPECT_TRUE(Listed(Face));
+        EXPECT_EQ(ResolvedFamilyOf(Face), Face);
+        EXPECT_EQ(held.ResolvedFamily(), Face);
+        PrivateFont(mode, file);
+        EXPECT_EQ(FontFileRegistrations(file), 0);
+        EXPECT_FALSE(Listed(Face));
+        EXPECT_TRUE(PrivateFontFilesOf(Face).empty());
+        EXPECT_NE(ResolvedFamilyOf(Face), Face);
+        EXPECT_NE(held.ResolvedFamily(), Face);
+
+        // Registered again, the face is back; a file of that name holding
+        // another face brings that face, not the one read before.
+        PrivateFont(1, file);
+        EXPECT_TRUE(Listed(Face));
+        EXPECT_EQ(ResolvedFamilyOf(Face), Face);
+        PrivateFont(mode, file);
+        EXPECT_FALSE(Listed(Face));
+        testsupport::RenamedFontCopy(ShippedFont("DejaVuSans.ttf"), "DejaVu Sans", dir,
+                                     "gone" + std::to_string(mode) + ".ttf", "Orvnext Fnt");
+        PrivateFont(1, file);
+        EXPECT_EQ(FontFileFamilies(file), std::vector<std::string>{"Orvnext Fnt"});
+        EXPECT_TRUE(Listed("Orvnext Fnt"));
+        EXPECT_FALSE(Listed(Face));
+        EXPECT_EQ(ResolvedFamilyOf("Orvnext Fnt"), "Orvnext Fnt");
+        EXPECT_NE(ResolvedFamilyOf(Face), Face);
+        PrivateFont(mode, file);
+        EXPECT_FALSE(Listed("Orvnext Fnt"));
+        EXPECT_FALSE(LogExists());
+    }
 }

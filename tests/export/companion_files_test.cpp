@@ -187,3 +187,24 @@ TEST_F(CompanionFiles, ADotInAFolderNameIsNoExtension) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/my.txt"));
     EXPECT_EQ(ReadAll(dir + "/my.designs/Name.txt").substr(0, 20), "Product Name: Name\r\n");
 }
+
+TEST_F(CompanionFiles, TheSummaryIsWindows1252ThroughoutWhateverTheFileName) {
+    struct Case {
+        const char* name;     // the file's name on disk (UTF-8)
+        const char* written;  // as the summary holds it
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\xe9 \x80"},           // every character has its byte
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd-2", "?\?\?\?-2"},    // Cyrillic: one "?" per character
+        {"\xe4\xb8\xad\xf0\x9f\x98\x80x", "??x"},                // CJK and an emoji alike
+    };
+    WorkedExample();
+    Export.PatternCopyright = "\xA9 2026";  // Windows-1252, as the design keeps it
+    for (const Case& c : cases) {
+        Settings.ExportFile = dir + "/" + c.name + ".dst";
+        ASSERT_TRUE(WriteColourCompanionFiles(false)) << c.written;
+        const std::string txt = ReadAll(dir + "/" + c.name + ".txt");
+        EXPECT_EQ(txt.substr(0, txt.find("\r\n")), std::string("Product Name: ") + c.written);
+        EXPECT_NE(txt.find("Copyright:  \xA9 2026\r\n"), std::string::npos);
+    }
+}

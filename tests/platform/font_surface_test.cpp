@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainterPath>
+#include <QRawFont>
 #include <algorithm>
 
 #include "common/test_support.h"
@@ -222,6 +225,15 @@ Box BoxOf(const std::vector<SurfacePathPoint>& points) {
     }
     return b;
 }
+// The shipped DejaVu Sans regular under a family name nothing else has: a
+// face with no italic or bold file anywhere.
+constexpr const char* RegularOnlyFamily = "Orvtest Fnt";  // as long as "DejaVu Sans"
+std::string RegularOnlyFace() {
+    static const std::string path = testsupport::RenamedFontCopy(
+        FontFile("DejaVuSans.ttf"), "DejaVu Sans", testsupport::MakeTempDir(), "regular-only.ttf", RegularOnlyFamily);
+    return path;
+}
+
 // The mean x of the points near the top and near the bottom of a stem.
 std::pair<double, double> StemEnds(const std::vector<SurfacePathPoint>& points, const Box& b) {
     double top = 0, bottom = 0;
@@ -236,16 +248,16 @@ std::pair<double, double> StemEnds(const std::vector<SurfacePathPoint>& points, 
 }  // namespace
 
 TEST(FontSurface, AFaceWithOnlyARegularStyleGetsItalicAndBoldMadeForIt) {
-    // Only the regular file of the face is there.
-    const std::string regular = FontFile("DejaVuSans.ttf");
+    // Only the regular file of the face is there, here or installed.
+    const std::string regular = RegularOnlyFace();
     ASSERT_TRUE(RegisterFontFile(regular));
     FontSurface upright, italic, bold, both;
-    upright.SetFont("DejaVu Sans", 72, false, false);
-    italic.SetFont("DejaVu Sans", 72, true, false);
-    bold.SetFont("DejaVu Sans", 72, false, true);
-    both.SetFont("DejaVu Sans", 72, true, true);
-    ASSERT_EQ(upright.ResolvedFamily(), "DejaVu Sans");
-    ASSERT_EQ(italic.ResolvedFamily(), "DejaVu Sans");
+    upright.SetFont(RegularOnlyFamily, 72, false, false);
+    italic.SetFont(RegularOnlyFamily, 72, true, false);
+    bold.SetFont(RegularOnlyFamily, 72, false, true);
+    both.SetFont(RegularOnlyFamily, 72, true, true);
+    ASSERT_EQ(upright.ResolvedFamily(), RegularOnlyFamily);
+    ASSERT_EQ(italic.ResolvedFamily(), RegularOnlyFamily);
 
     // "l" is one upright stem: its top moves right by the slant, its bottom
     // (at the baseline) stays.
@@ -282,4 +294,112 @@ TEST(FontSurface, AFaceWithOnlyARegularStyleGetsItalicAndBoldMadeForIt) {
     libItalic.SetFont("Liberation Sans", 72, true, false);
     EXPECT_NE(Outline(libItalic, "l").points, Outline(libUpright, "l").points);
     EXPECT_TRUE(UnregisterFontFile(regular));
+}
+
+namespace {
+
+constexpr double Oblique = 0x0366A / 65536.0;  // about 12 degrees
+
+// How far the top of a letter's stem moves right in the italic beyond where
+// it stands upright, for a letter 72 pixels high.
+double LeanAt72(const std::string& face, const std::string& letter) {
+    FontSurface upright, italic;
+    upright.SetFont(face, 72, false, false);
+    italic.SetFont(face, 72, true, false);
+    const Path p = Outline(upright, letter), pi = Outline(italic, letter);
+    const Box b = BoxOf(p.points), bi = BoxOf(pi.points);
+    const auto [top, bottom] = StemEnds(p.points, b);
+    const auto [topI, bottomI] = StemEnds(pi.points, bi);
+    const double height = b.bottom - b.top;
+    return height > 0 ? ((topI - bottomI) - (top - bottom)) * 72 / height : 0;
+}
+
+}  // namespace
+
+TEST(FontSurface, ASyntheticItalicLeansOnceWhetherTheSystemSlantsTheFaceOrNot) {
+    // Installed faces without an italic file: asked for italic, the system
+    // hands back outlines it has slanted itself while it reports them upright.
+    for (const char* installed : {"Noto Mono", "DejaVu Math TeX Gyre"}) {
+        QFont font{QString(installed)};
+        font.setPixelSize(96);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont up = QRawFont::fromFont(font);
+        font.setItalic(true);
+        const QRawFont slanted = QRawFont::fromFont(font);
+        ASSERT_EQ(up.familyName(), QString(installed)) << "fonts-noto-mono and fonts-dejavu-extra are installed";
+        ASSERT_EQ(slanted.familyName(), QString(installed));
+        const quint32 glyph = up.glyphIndexesForString("I").value(0);
+        EXPECT_EQ(slanted.style(), QFont::StyleNormal);
+        EXPECT_NE(slanted.pathForGlyph(glyph), up.pathForGlyph(glyph)) << installed;
+    }
+    // A private face the system does not slant: only its regular file is registered.
+    ASSERT_TRUE(RegisterFontFile(RegularOnlyFace()));
+    struct Case {
+        const char* face;
+        const char* letter;
+    };
+    const Case cases[] = {{"Noto Mono", "I"}, {"Noto Mono", "l"}, {"DejaVu Math TeX Gyre", "I"},
+                          {RegularOnlyFamily, "I"}, {RegularOnlyFamily, "l"}};
+    double least = 1e9, most = -1e9;
+    for (const Case& c : cases) {
+        const double lean = LeanAt72(c.face, c.letter);
+        EXPECT_NEAR(lean, 72 * Oblique, 1.0) << c.face << " " << c.letter;
+        least = std::min(least, lean);
+        most = std::max(most, lean);
+    }
+    EXPECT_LE(most - least, 1.0);
+    EXPECT_TRUE(UnregisterFontFile(RegularOnlyFace()));
+}
+
+TEST(FontSurface, AFamilysOwnStyleFilesAreUsedRatherThanItsMadeUpStyles) {
+    // Only the regular DejaVu Sans of the program's Fonts folder is
+    // registered; the bold and the oblique styles are installed.
+    const std::string folder = testsupport::MakeTempDir();
+    const std::string installed = "/usr/share/fonts/truetype/dejavu/";
+    ASSERT_TRUE(RegisterFontFile(FontFile("DejaVuSans.ttf")));
+    ASSERT_TRUE(RegisterFontFile(RegularOnlyFace()));
+    struct Case {
+        bool italic, bold;
+        const char* file;  // the installed file of that style
+    };
+    const Case cases[] = {{true, false, "DejaVuSans-Oblique.ttf"},
+                          {false, true, "DejaVuSans-Bold.ttf"},
+                          {true, true, "DejaVuSans-BoldOblique.ttf"}};
+    for (const Case& c : cases) {
+        // The same file as a face of its own, so its outline can be asked for directly.
+        const std::string copy = testsupport::RenamedFontCopy(installed + c.file, "DejaVu Sans", folder, c.file,
+                                                              "Orvoblq Fnt");
+        ASSERT_TRUE(RegisterFontFile(copy)) << c.file;
+        FontSurface family, ownFile, madeUp;
+        family.SetFont("DejaVu Sans", 72, c.italic, c.bold);
+        ownFile.SetFont("Orvoblq Fnt", 72, c.italic, c.bold);
+        madeUp.SetFont(RegularOnlyFamily, 72, c.italic, c.bold);
+        EXPECT_EQ(family.ResolvedFamily(), "DejaVu Sans");
+        for (const char* text : {"a", "g", "W"}) {
+            const Path got = Outline(family, text);
+            EXPECT_EQ(got.points, Outline(ownFile, text).points) << c.file << " " << text;
+            EXPECT_NE(got.points, Outline(madeUp, text).points) << c.file << " " << text;
+        }
+        EXPECT_EQ(family.TextWidth("Wag"), ownFile.TextWidth("Wag")) << c.file;
+        EXPECT_TRUE(UnregisterFontFile(copy));
+    }
+
+    // An italic file brought along privately serves its family at once,
+    // though the same style was made up a moment before.
+    FontSurface regularOnly;
+    regularOnly.SetFont(RegularOnlyFamily, 72, true, false);
+    const Path madeUp = Outline(regularOnly, "a");
+    const std::string ownItalic = testsupport::RenamedFontCopy(installed + "DejaVuSans-Oblique.ttf", "DejaVu Sans",
+                                                               folder, "own-italic.ttf", RegularOnlyFamily);
+    ASSERT_TRUE(RegisterFontFile(ownItalic));
+    const Path own = Outline(regularOnly, "a");
+    EXPECT_NE(own.points, madeUp.points);
+    FontSurface oblique;
+    oblique.SetFont("DejaVu Sans", 72, true, false);
+    EXPECT_EQ(own.points, Outline(oblique, "a").points);
+    EXPECT_TRUE(UnregisterFontFile(ownItalic));
+    EXPECT_EQ(Outline(regularOnly, "a").points, madeUp.points);
+
+    EXPECT_TRUE(UnregisterFontFile(RegularOnlyFace()));
+    EXPECT_TRUE(UnregisterFontFile(FontFile("DejaVuSans.ttf")));
 }

@@ -248,3 +248,130 @@ TEST(SafeSave, ASaveKilledHalfWayLeavesNoTemporary) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ExpectOnlyTheOldFile(dir);
 }
+
+namespace {
+
+// A folder like /tmp: sticky, every user may write into it.
+string SharedFolderIn(const string& dir) {
+    const string shared = dir + "/shared";
+    ::mkdir(shared.c_str(), 0700);
+    ::chmod(shared.c_str(), 01777);
+    return shared;
+}
+
+constexpr uid_t OtherUser = 4242;
+
+}  // namespace
+
+TEST(SafeSave, AnotherUsersLinkInASharedFolderIsRefusedAsTheKernelWould) {
+    const string dir = testsupport::MakeTempDir();
+    const string shared = SharedFolderIn(dir);
+    const string victim = dir + "/private.txt";
+    testsupport::WriteAll(victim, "secret");
+    ::chmod(victim.c_str(), 0600);
+    const string planted = shared + "/design.txt";
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    if (::lchown(planted.c_str(), OtherUser, OtherUser) != 0 || ::geteuid() == OtherUser)
+        GTEST_SKIP() << "cannot give the link to another user here";
+
+    SafeSaveRefusal why = SafeSaveRefusal::None;
+    EXPECT_FALSE(CheckSaveTarget(planted, &why));
+    EXPECT_EQ(why, SafeSaveRefusal::UnsafeLink);
+    EXPECT_FALSE(SaveFileSafely(planted, "overwritten"));
+    EXPECT_EQ(LastSaveRefusal(), SafeSaveRefusal::UnsafeLink);
+    EXPECT_EQ(testsupport::ReadAll(victim), "secret");
+    EXPECT_TRUE(IsLink(planted));
+    EXPECT_EQ(FolderNames(shared), std::set<string>{"design.txt"});
+}
+
+TEST(SafeSave, LinksTheKernelWouldFollowAreFollowed) {
+    const string dir = testsupport::MakeTempDir();
+    struct Case {
+        const char* what;
+        bool sharedFolder;
+        bool linkOfOther;     // the link belongs to another user
+        bool folderOfOther;   // the folder belongs to that user too
+    };
+    const Case cases[] = {
+        {"the user's own link in a shared folder", true, false, false},
+        {"a link of the shared folder's owner", true, true, true},
+        {"another user's link in a folder that is not shared", false, true, false},
+    };
+    for (const Case& c : cases) {
+        const string sub = dir + "/" + std::to_string(&c - cases);
+        ::mkdir(sub.c_str(), 0755);
+        const string folder = c.sharedFolder ? SharedFolderIn(sub) : sub;
+        const string target = sub + "/real.txt";
+        testsupport::WriteAll(target, "old");
+        const string link = folder + "/design.txt";
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        if (c.linkOfOther && ::lchown(link.c_str(), OtherUser, OtherUser) != 0)
+            GTEST_SKIP() << "cannot give the link to another user here";
+        if (c.folderOfOther && ::chown(folder.c_str(), OtherUser, OtherUser) != 0)
+            GTEST_SKIP() << "cannot give the folder to another user here";
+        if (c.sharedFolder) ::chmod(folder.c_str(), 01777);
+        EXPECT_TRUE(CheckSaveTarget(link)) << c.what;
+        EXPECT_TRUE(SaveFileSafely(link, "new")) << c.what;
+        EXPECT_EQ(testsupport::ReadAll(target), "new") << c.what;
+        EXPECT_TRUE(IsLink(link)) << c.what;
+    }
+}
+
+TEST(SafeSave, TheNextSaveRemovesOnlyItsOwnStaleTemporaries) {
+    const string dir = testsupport::MakeTempDir();
+    const string path = dir + "/a.dst";
+    testsupport::WriteAll(path, "old");
+    auto plant = [&](const string& name, int ageSeconds) {
+        const string p = dir + "/" + name;
+        testsupport::WriteAll(p, "left by a killed save");
+        const timespec times[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+        ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+        return p;
+    };
+    const string stale = plant(".a.dst.0123456789abcdef.tmp", 120);
+    const string fresh = plant(".a.dst.fedcba9876543210.tmp", 5);             // a save running now
+    const string otherTarget = plant(".b.dst.0123456789abcdef.tmp", 120);      // another file's
+    const string notOurs = plant(".a.dst.notahexname00000.tmp", 120);          // not our pattern
+    const string othersFile = plant(".a.dst.00000000000000aa.tmp", 120);       // another user's
+    const bool chowned = ::chown(othersFile.c_str(), OtherUser, OtherUser) == 0;
+
+    ASSERT_TRUE(SaveFileSafely(path, "new"));
+    EXPECT_EQ(testsupport::ReadAll(path), "new");
+    EXPECT_FALSE(FileExists(stale));
+    EXPECT_TRUE(FileExists(fresh));
+    EXPECT_TRUE(FileExists(otherTarget));
+    EXPECT_TRUE(FileExists(notOurs));
+    if (chowned) EXPECT_TRUE(FileExists(othersFile));
+}
+
+TEST(SafeSave, ASetIsReplacedWholeOrNotAtAll) {
+    const string dir = testsupport::MakeTempDir();
+    const string names[] = {"a.dst", "a.edr", "a.rgb", "a.txt"};
+    for (const string& n : names) testsupport::WriteAll(dir + "/" + n, "old " + n);
+    {
+        // The third member cannot be written: the first two stay old.
+        SafeSaveSet set;
+        ASSERT_TRUE(SaveFileSafely(dir + "/a.dst", "new dst"));
+        ASSERT_TRUE(SaveFileSafely(dir + "/a.edr", "new edr"));
+        EXPECT_EQ(testsupport::ReadAll(dir + "/a.dst"), "old a.dst");  // nothing replaced yet
+        ::unlink((dir + "/a.rgb").c_str());
+        ::mkdir((dir + "/a.rgb").c_str(), 0755);
+        EXPECT_FALSE(SaveFileSafely(dir + "/a.rgb", "new rgb"));
+        set.Discard();
+    }
+    EXPECT_EQ(testsupport::ReadAll(dir + "/a.dst"), "old a.dst");
+    EXPECT_EQ(testsupport::ReadAll(dir + "/a.edr"), "old a.edr");
+    EXPECT_EQ(FolderNames(dir), (std::set<string>{"a.dst", "a.edr", "a.rgb", "a.txt"}));
+    ::rmdir((dir + "/a.rgb").c_str());
+    {
+        SafeSaveSet set;
+        for (const string& n : names) ASSERT_TRUE(SaveFileSafely(dir + "/" + n, "new " + n));
+        EXPECT_EQ(set.Size(), 4u);
+        EXPECT_TRUE(set.Replace());
+        // The set is done: a later save is a save of its own.
+        ASSERT_TRUE(SaveFileSafely(dir + "/b.dst", "alone"));
+        EXPECT_EQ(testsupport::ReadAll(dir + "/b.dst"), "alone");
+    }
+    for (const string& n : names) EXPECT_EQ(testsupport::ReadAll(dir + "/" + n), "new " + n);
+    EXPECT_EQ(FolderNames(dir).size(), 5u);  // no temporary or kept copy left
+}

@@ -8,6 +8,7 @@
 #include "engine/generator.h"
 #include "engine/project_file.h"
 #include "export/machine_stitches.h"
+#include "services/ansi_text.h"
 #include "services/core_helpers.h"
 #include "services/language_table.h"
 #include "services/messages.h"
@@ -104,6 +105,7 @@ TEST_F(FileRoad, FailedOpenBringsThePreviousDesignBackWhole) {
     testsupport::WriteAll(folder + "/broken.ovn", "Orvantelle Dezozudud and then nothing");
     App.Modified = true;
     AnswerFileDialog(folder + "/broken.ovn");
+    AnswerMessageBox(0);  // the notice that the project could not be opened
     OpenProjectCommand(w);
     EXPECT_EQ(Settings.ProjectFile, "");
     EXPECT_EQ(Settings.ExportFile, "");
@@ -207,7 +209,7 @@ TEST_F(FileRoad, AFailedSettingsWriteAtExitIsReported) {
     AnswerMessageBox(0);
     App.Modified = false;
     w.m_Fil_Click(99);
-    EXPECT_EQ(Messages.MsgCustomText, Translate(0x7231, App.SettingsFile));
+    EXPECT_EQ(Messages.MsgCustomText, Translate(0x7231, PathForMessage(App.SettingsFile)));
     EXPECT_TRUE(Main.Unloaded);
 }
 

@@ -244,7 +244,7 @@ TEST_F(HelpMenuTest, DecliningTheOfferChangesNothing) {
 
 TEST_F(HelpMenuTest, NoNewerVersionIsSaidOnlyWhenTheUserAsked) {
     MainWindow& w = Ready();
-    server_.Set("_updates.dat", {503, "busy", -1});
+    server_.Set("_updates.dat", {200, QByteArray("\x00\x00", 2), -1});  // no entries: nothing newer
     int sounds = 0;
     SystemServices.SoundPlayer = [&](const std::string&, bool) { ++sounds; };
     Settings.SoundsOn = true;
@@ -304,12 +304,13 @@ TEST_F(HelpMenuTest, HelpWebSiteAndAbout) {
     }
     ASSERT_EQ(opened_.size(), 3u);
     EXPECT_EQ(opened_[2].first, opened_[0].first);
-    // About's Check for updates runs the update command with its messages.
+    // About's Check for updates runs the update command with its messages
+    // (a catalogue that is not there: the check cannot tell).
     server_.Set("_updates.dat", {404, "", -1});
     BoxAnswers answers({3, 0});
     w.m_Hlp_Click(5);
     ASSERT_EQ(answers.Texts.size(), 2u);
-    EXPECT_EQ(answers.Texts[1], Translate(0x7343));
+    EXPECT_EQ(answers.Texts[1], Translate(0x734A));
     // help pages that cannot be opened are a notice, and the program stays
     desktopAnswers_ = false;
     BoxAnswers notice({0});
@@ -334,4 +335,32 @@ TEST_F(HelpMenuTest, TheStartUpCheckRunsSilentlyWhenTheSettingsAskForIt) {
     EXPECT_TRUE(none.Texts.empty());
     EXPECT_EQ(sounds, 0);
     EXPECT_FALSE(Main.SilentUpdateCheck);
+}
+
+TEST_F(HelpMenuTest, ACheckThatCouldNotReachOrReadTheCatalogueSaysSoAndOffersNothing) {
+    MainWindow& w = Ready();
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+    };
+    const Case cases[] = {
+        {"offline: nothing listens at the address", [] { Update.UpdateBaseUrl = "http://127.0.0.1:1/updates/"; }},
+        {"a server error", [this] { server_.Set("_updates.dat", {503, "busy", -1}); }},
+        {"a catalogue cut short", [this] {
+             const QByteArray whole = OneEntryCatalogue(static_cast<int32_t>(SetupBody.size()), Md5Of(SetupBody));
+             server_.Set("_updates.dat", {200, whole.left(whole.size() - 3), -1});
+         }},
+        {"an error page instead of the catalogue", [this] { server_.Set("_updates.dat", {200, "<html>moved</html>", -1}); }},
+    };
+    for (const Case& c : cases) {
+        Update.UpdateBaseUrl = server_.BaseUrl();
+        c.serve();
+        BoxAnswers answers({0, 0});
+        w.m_Hlp_Click(2);
+        ASSERT_EQ(answers.Texts.size(), 1u) << c.what;  // no offer after the notice
+        EXPECT_EQ(answers.Texts[0], Translate(0x734A)) << c.what;
+        EXPECT_NE(answers.Texts[0], Translate(0x7343)) << c.what;
+        EXPECT_TRUE(Update.UpdateSetupName.empty()) << c.what;
+        EXPECT_FALSE(Update.CatalogueRead) << c.what;
+    }
 }

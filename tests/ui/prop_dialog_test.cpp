@@ -218,3 +218,39 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     EXPECT_EQ(hoverAfterSort, 0);  // the sort change took the frame away
     EXPECT_EQ(OpenPropertyDialog, nullptr);
 }
+
+TEST_F(PropTables, TheCreditFieldsRefuseWhatWindows1252CannotHoldAsTheTextBoxDoes) {
+    Engine.DesignAuthor = "A";
+    Engine.DesignCopyright = "C";
+    Engine.DesignComments = "";
+    QString typed, pasted, comments;
+    int caret = -1;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* d = dynamic_cast<PropDialog*>(OpenPropertyDialog);
+        if (!d || !d->Activated) return;
+        poll->stop();
+        poll->deleteLater();
+        // Typed: the Cyrillic and CJK keys do not enter, the others do.
+        d->TxtLine[0]->setFocus();
+        d->TxtLine[0]->end(false);
+        TypeKeys(d->TxtLine[0], QString::fromUtf8("nя\xe4\xb8\xad" "é"));
+        typed = d->TxtLine[0]->text();
+        caret = d->TxtLine[0]->cursorPosition();
+        // Pasted or set: only the characters that fit remain.
+        d->TxtLine[1]->setText(QString::fromUtf8("© Иван 2026"));
+        pasted = d->TxtLine[1]->text();
+        d->TxtComments->setPlainText(QString::fromUtf8("ok ж\nnext €"));
+        comments = d->TxtComments->toPlainText();
+        d->cBtn[0]->click();
+    });
+    poll->start(10);
+    window_->m_Fil[81]->trigger();
+    EXPECT_EQ(typed, QString::fromUtf8("Ané"));
+    EXPECT_EQ(pasted, QString::fromUtf8("©  2026"));
+    EXPECT_EQ(comments, QString::fromUtf8("ok \nnext €"));
+    EXPECT_EQ(caret, 3);  // typing goes on where it was
+    EXPECT_EQ(Engine.DesignAuthor, "An\xE9");
+    EXPECT_EQ(Engine.DesignCopyright, "\xA9  2026");
+    EXPECT_EQ(Engine.DesignComments, "ok \r\nnext \x80");
+}

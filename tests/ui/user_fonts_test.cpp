@@ -18,25 +18,10 @@
 
 namespace {
 
-// A copy of a shipped face under a family name no system has installed: the
-// name table's strings are patched in place, in both encodings.
+// A copy of a shipped face under a family name no system has installed.
 std::string RenamedFace(const std::string& folder, const std::string& fileName, const std::string& newName) {
-    std::string bytes = testsupport::ReadAll(testsupport::ProgramDir() + "/Fonts/DejaVuSans.ttf");
-    const std::string oldName = "DejaVu Sans";
-    auto replaceAll = [&bytes](const std::string& from, const std::string& to) {
-        for (size_t p = bytes.find(from); p != std::string::npos; p = bytes.find(from, p + to.size()))
-            bytes.replace(p, from.size(), to);
-    };
-    auto wide = [](const std::string& s) {
-        std::string w;
-        for (char c : s) w += std::string(1, '\0') + c;
-        return w;
-    };
-    replaceAll(oldName, newName);
-    replaceAll(wide(oldName), wide(newName));
-    const std::string path = folder + "/" + fileName;
-    testsupport::WriteAll(path, bytes);
-    return path;
+    return testsupport::RenamedFontCopy(testsupport::ProgramDir() + "/Fonts/DejaVuSans.ttf", "DejaVu Sans", folder,
+                                        fileName, newName);
 }
 
 bool Listed(const std::string& face) {

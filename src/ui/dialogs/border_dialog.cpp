@@ -174,7 +174,7 @@ void BorderDialog::LoadBorderShapes() {
             BorderShapes.ShapeFiles[n].FileName = name;
             std::string content;
             std::string title = ReadWholeFile(folder + name, content) ? ShapeFileTitle(content, code) : "";
-            if (title.empty()) title = "(" + PathForMessage(name) + ")";
+            if (title.empty()) title = "(" + Utf8ToAnsi(name) + ")";  // a list entry is a text
             BorderShapes.ShapeFiles[n].Title = title;
         }
         ::closedir(d);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/design_model.h"
@@ -405,8 +406,45 @@ void PropDialog::Mth_Click() {
     Tim->start();
 }
 
+namespace {
+
+// The characters of text that Windows-1252 can hold, and the caret moved back
+// by those removed before it: typed or pasted, a character the design's
+// texts cannot hold does not enter, as in the main text box.
+QString FittingText(const QString& text, int& caret) {
+    QString kept;
+    const int oldCaret = caret;
+    for (int i = 0; i < text.size(); ++i) {
+        const QString one = text.mid(i, text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+        if (FitsCodePage(one)) kept += one;
+        else if (i < oldCaret) caret -= static_cast<int>(one.size());
+        i += static_cast<int>(one.size()) - 1;
+    }
+    caret = std::max(caret, 0);
+    return kept;
+}
+
+}  // namespace
+
 void PropDialog::Txt_Change(int index) {
     if (App.SettingByCode) return;
+    if (index < 2 && !FitsCodePage(TxtLine[index]->text())) {
+        int caret = TxtLine[index]->cursorPosition();
+        const QString kept = FittingText(TxtLine[index]->text(), caret);
+        App.SettingByCode = true;
+        TxtLine[index]->setText(kept);
+        TxtLine[index]->setCursorPosition(caret);
+        App.SettingByCode = false;
+    } else if (index == 2 && !FitsCodePage(TxtComments->toPlainText())) {
+        int caret = TxtComments->textCursor().position();
+        const QString kept = FittingText(TxtComments->toPlainText(), caret);
+        App.SettingByCode = true;
+        TxtComments->setPlainText(kept);
+        QTextCursor c = TxtComments->textCursor();
+        c.setPosition(std::min(caret, static_cast<int>(kept.size())));
+        TxtComments->setTextCursor(c);
+        App.SettingByCode = false;
+    }
     if (index == 2 && TxtComments->toPlainText().size() > 1024) {
         // The box takes at most 1024 characters; the rest of a paste is cut off.
         App.SettingByCode = true;

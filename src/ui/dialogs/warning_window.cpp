@@ -1,6 +1,7 @@
 #include "ui/dialogs/warning_window.h"
 
 #include "platform/qt_text.h"
+#include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/form_look.h"
@@ -25,6 +26,9 @@
 #include <algorithm>
 
 namespace {
+
+// A message text holds Windows-1252 texts and paths in their own characters.
+QString MessageQString(const std::string& text) { return QString::fromStdString(MessageTextToUtf8(text)); }
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / App.TwipsPerPixelX)); }
 int PyPx(double twips) { return static_cast<int>(std::lround(twips / App.TwipsPerPixelY)); }
@@ -116,7 +120,7 @@ Warning::~Warning() { PutFocusContextBack(); }
 
 int Warning::TextHeightTwips(const std::string& text) const {
     const QFontMetrics fm(Msg[0]->font());
-    const QStringList lines = ToQString(text).split('\n');
+    const QStringList lines = MessageQString(text).split('\n');
     return static_cast<int>(lines.size()) * fm.lineSpacing() * App.TwipsPerPixelY;
 }
 
@@ -169,7 +173,7 @@ void Warning::ShowMessagePage() {
         --LastShownLine;
         PageText = LinesText(FirstShownLine, LastShownLine);
     }
-    Msg[0]->setText(ToQString(PageText));
+    Msg[0]->setText(MessageQString(PageText));
     Msg[0]->adjustSize();
 }
 
@@ -196,7 +200,7 @@ void Warning::Form_Load() {
 
     const QFontMetrics fm(Msg[0]->font());
     int widest = 0;
-    for (const QString& line : ToQString(m.MsgText).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : MessageQString(m.MsgText).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
     double W = std::max(2700.0, 2 * FrameWidthTw() + widest * App.TwipsPerPixelX + 300);
     double H = HeightTw(Msg[0]) + 1140;
 

@@ -4,6 +4,7 @@
 
 #include "engine/design_model.h"
 #include "engine/project_file.h"
+#include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/form_look.h"
@@ -22,7 +23,7 @@ bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_p
     // or after the restore with the text it was posted for: let it run first.
     WaitForRequests(nullptr);
     if (!SaveDesignState()) {
-        Messages.MsgCustomText = Translate(0x7211, WithBackslash(App.TempFolder) + DesignStateName);
+        Messages.MsgCustomText = Translate(0x7211, PathForMessage(WithBackslash(App.TempFolder) + DesignStateName));
         ShowErrorMessage(99, &window);
         return false;
     }

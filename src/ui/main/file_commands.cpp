@@ -1,6 +1,7 @@
 #include "ui/main/file_commands.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/design_model.h"
@@ -130,7 +131,6 @@ int Pixels(double twips, int twipsPerPixel) {
     return static_cast<int>(std::nearbyint(twips)) / twipsPerPixel;
 }
 
-int16_t Saturate16(int64_t v) { return static_cast<int16_t>(ClampValue(v, int64_t{-32768}, int64_t{32767})); }
 
 }  // namespace
 
@@ -138,16 +138,27 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
     ExportPictureSize size;
     if (!ExportPictureSizes(option, Export.PatternWidth, Export.PatternHeight, size)) return true;
 
+    float factor = size.Factor;
     if (shiftToOrigin) {
         // Machine units are 0.05 mm, hence twice the tenths of a millimetre.
         const auto scale = static_cast<float>(App.TwipsPerPixelX * static_cast<double>(Engine.LetterHeight) * 254 / 1440);
         const auto dx = static_cast<int64_t>(std::nearbyint(2.0f * scale * static_cast<float>(Engine.ObjectRanges[0].X)));
         const auto dy = static_cast<int64_t>(std::nearbyint(2.0f * scale * static_cast<float>(Engine.ObjectRanges[0].Y)));
         auto& list = Export.MachineStitches;
-        for (int32_t i = 1; i <= MinOf(Export.MachineStitchCount, list.Upper()); ++i) {
-            list[i].X = Saturate16(list[i].X - dx);
-            list[i].Y = Saturate16(list[i].Y - dy);
+        const int32_t count = MinOf(Export.MachineStitchCount, list.Upper());
+        // A design wider than 16 bits of machine units from its corner (about
+        // 1.6 m) is drawn whole: its positions are divided by a whole number
+        // and the drawing scale multiplied by it, so the picture is the same.
+        int64_t widest = 0;
+        for (int32_t i = 1; i <= count; ++i)
+            widest = MaxOf(widest, MaxOf(std::llabs(list[i].X - dx), std::llabs(list[i].Y - dy)));
+        const int64_t divisor = MaxOf(int64_t{1}, (widest + 32766) / 32767);
+        auto fit = [divisor](int64_t v) { return static_cast<int16_t>(std::nearbyint(static_cast<double>(v) / divisor)); };
+        for (int32_t i = 1; i <= count; ++i) {
+            list[i].X = fit(list[i].X - dx);
+            list[i].Y = fit(list[i].Y - dy);
         }
+        factor *= static_cast<float>(divisor);
     }
 
     const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
@@ -160,7 +171,6 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
     ExportPicture.ColourTable4[0] = -1;
     ExportPicture.ViewMode = -1;
     BuildDisplayColours(true, 0);
-    float factor = size.Factor;
     DrawChart(work, factor, 150, 150);
     SetBusyPointer(true);  // scaling and saving take a while too; the wait animation's end restores it
 
@@ -188,6 +198,7 @@ std::vector<std::string> ExportTargets(int16_t format, const std::string& export
 #include "engine/thread_palette.h"
 #include "export/pattern_file_writer.h"
 #include "services/messages.h"
+#include "services/safe_save.h"
 #include "services/system_services.h"
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
@@ -281,7 +292,8 @@ void OpenProjectCommand(MainWindow& window) {
     Settings.ProjectFolder = FileNamePart(2, chosen);
     const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
     const bool backedUp = SaveProject(backup);
-    if (LoadProject(chosen) == ProjectLoaded) {
+    const int16_t result = LoadProject(chosen);
+    if (result == ProjectLoaded) {
         if (chosen != kept) Settings.ExportFile.clear();
     } else {
         // Nothing of a project that fails is taken over, so the design on
@@ -294,6 +306,14 @@ void OpenProjectCommand(MainWindow& window) {
     window.RequestRegenerate(true, 0);
     App.Modified = false;
     window.ShowWait(false);
+    if (result == ProjectLoaded) return;
+    // The design on screen is the one from before; the user learns why the
+    // chosen file did not replace it.
+    int16_t why = 0x7215;  // damaged
+    if (result == ProjectMissing) why = 0x721A;
+    else if (result == ProjectForeign) why = 0x7216;
+    else if (ProjectIsNewer(chosen)) why = 0x7217;
+    Notice(why, chosen, window);
 }
 
 bool SaveProjectCommand(MainWindow& window, bool ask) {
@@ -315,7 +335,11 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
     const bool saved = SaveProject(Settings.ProjectFile);
     if (saved) App.Modified = false;
     window.ShowWait(false);
-    if (!saved) Notice(0x7210, Settings.ProjectFile, window);
+    if (!saved) {
+        SafeSaveRefusal why = SafeSaveRefusal::None;
+        CheckSaveTarget(Settings.ProjectFile, &why);
+        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7210, Settings.ProjectFile, window);
+    }
     return saved;
 }
 
@@ -349,22 +373,61 @@ void ExportCommand(MainWindow& window, bool ask) {
         Notice(0x7211, Settings.ExportFile, window);
         return;
     }
+    const std::string& file = Settings.ExportFile;
+    const std::vector<std::string> targets = ExportTargets(format, file, Settings.EmbedThumbnail);
+    // Every file of the set is checked before any is written: a name that
+    // cannot be replaced refuses the whole export.
+    for (const std::string& target : targets) {
+        SafeSaveRefusal why = SafeSaveRefusal::None;
+        if (CheckSaveTarget(target, &why)) continue;
+        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7219, target, window);
+        return;
+    }
 
     CommandScope command;
     window.ShowWait(true);
     if (format == 7) ReadAcadColours();
-    bool written = ExportHandOff(format != 8);
-    if (written && format == 8) written = WritePatternFile(2);
+    bool written = false;
+    {
+        // The machine file, its companions and the picture replace the old
+        // ones together, or none of them does.
+        SafeSaveSet set;
+        Export.Refusal = ExportRefusal::None;
+        written = ExportHandOff(format != 8);
+        if (written && format == 8) written = WritePatternFile(2);
+        // The pattern file's list sits in its own frame already.
+        if (written && Settings.EmbedThumbnail != 0)
+            written = SaveExportPicture(file, Settings.EmbedThumbnail, format != 8);
+        written = written && set.Replace();
+    }
     // Success is what lies on the disk, not what the writers say.
-    written = written && FileExists(Settings.ExportFile);
-    // The pattern file's list sits in its own frame already.
-    const bool pictured = !written || Settings.EmbedThumbnail == 0 ||
-                          SaveExportPicture(Settings.ExportFile, Settings.EmbedThumbnail, format != 8);
+    written = written && FileExists(file);
     Export.MachineStitches.Redim(0, 0);
     Export.MachineStitchCount = 0;
     window.ShowWait(false);
-    if (!written) Notice(0x7211, Settings.ExportFile, window);
-    else if (!pictured) Notice(0x7211, PathWithoutExtension(Settings.ExportFile) + ".bmp", window);
+    if (written) return;
+    const std::string label = ExportFormats[format].Label;
+    switch (Export.Refusal) {
+        case ExportRefusal::TooManyStitches:
+            Messages.MsgCustomText = Translate(0x7212, label, PathForMessage(file));
+            ShowErrorMessage(99, &window);
+            return;
+        case ExportRefusal::TooLarge:
+            Messages.MsgCustomText = Translate(0x7213, label, PathForMessage(file));
+            ShowErrorMessage(99, &window);
+            return;
+        case ExportRefusal::None:
+            break;
+    }
+    // The file that failed, when a check after the attempt names one.
+    std::string failed = file;
+    SafeSaveRefusal why = SafeSaveRefusal::None;
+    for (const std::string& target : targets)
+        if (!CheckSaveTarget(target, &why)) {
+            failed = target;
+            break;
+        }
+    Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7219, failed, window);
 }
 
 void m_EmbCr_Click(int index) {

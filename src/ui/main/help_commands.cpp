@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/internet.h"
+#include "services/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/form_look.h"
@@ -68,7 +69,9 @@ void MainWindow::UpdateCommand() {
 
         if (!silent) PlaySoundNo(1, false);
         if (!CheckForUpdates()) {
-            if (!silent) ShowErrorMessage(-96, this);
+            // Only a catalogue read whole can say that nothing newer exists.
+            if (!silent && Update.CatalogueRead) ShowErrorMessage(-96, this);
+            else if (!silent) ShowOwnNotice(*this, Translate(0x734A));
             return;
         }
         if (ShowInfoMessage(0, this) != -1) return;
@@ -123,7 +126,7 @@ void MainWindow::UpdateCommand() {
         if (!OpenWithDesktop(folder, true)) {
             // The message sends the user to the folder: the file stays there.
             stay();
-            ShowOwnNotice(*this, Translate(0x7347, QuoteText(Update.UpdateSetupName, true), folder));
+            ShowOwnNotice(*this, Translate(0x7347, QuoteText(Update.UpdateSetupName, true), PathForMessage(folder)));
             return;
         }
         leave = true;

@@ -26,6 +26,7 @@
 #include "platform/internet.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
+#include "services/ansi_text.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
@@ -389,7 +390,7 @@ void MainWindow::ExitCommand() {
     PlaySoundNo(3, false);
     if (!WriteSettings()) {
         // The options of this session would be lost without a word.
-        Messages.MsgCustomText = Translate(0x7231, App.SettingsFile);
+        Messages.MsgCustomText = Translate(0x7231, PathForMessage(App.SettingsFile));
         ShowErrorMessage(99, this);
     }
     Settings.RulersMode = 0;

@@ -178,10 +178,10 @@ void AddUserFont(MainWindow& window) {
     const AddFontOutcome outcome = AddUserFontFile(chosen);
     window.ShowWait(false);
     switch (outcome) {
-        case AddFontOutcome::NoNewFace: ShowFontError(window, 0x73F2, FileNamePart(1, chosen)); break;
-        case AddFontOutcome::NameTaken: ShowFontError(window, 0x73F4, FileNamePart(1, chosen)); break;
+        case AddFontOutcome::NoNewFace: ShowFontError(window, 0x73F2, PathForMessage(FileNamePart(1, chosen))); break;
+        case AddFontOutcome::NameTaken: ShowFontError(window, 0x73F4, PathForMessage(FileNamePart(1, chosen))); break;
         case AddFontOutcome::NotWritten:
-            ShowFontError(window, 0x7211, WithBackslash(App.UserFontsFolder) + FileNamePart(1, chosen));
+            ShowFontError(window, 0x7211, PathForMessage(WithBackslash(App.UserFontsFolder) + FileNamePart(1, chosen)));
             break;
         default: break;
     }
