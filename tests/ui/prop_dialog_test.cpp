@@ -225,12 +225,9 @@ TEST_F(PropTables, TheCreditFieldsRefuseWhatWindows1252CannotHoldAsTheTextBoxDoe
     Engine.DesignComments = "";
     QString typed, pasted, comments;
     int caret = -1;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    testsupport::Await("the design's tables to be active", [&] {
         auto* d = dynamic_cast<PropDialog*>(OpenPropertyDialog);
-        if (!d || !d->Activated) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!d || !d->Activated) return false;
         // Typed: the Cyrillic and CJK keys do not enter, the others do.
         d->TxtLine[0]->setFocus();
         d->TxtLine[0]->end(false);
@@ -243,8 +240,8 @@ TEST_F(PropTables, TheCreditFieldsRefuseWhatWindows1252CannotHoldAsTheTextBoxDoe
         d->TxtComments->setPlainText(QString::fromUtf8("ok ж\nnext €"));
         comments = d->TxtComments->toPlainText();
         d->cBtn[0]->click();
+        return true;
     });
-    poll->start(10);
     window_->m_Fil[81]->trigger();
     EXPECT_EQ(typed, QString::fromUtf8("Ané"));
     EXPECT_EQ(pasted, QString::fromUtf8("©  2026"));
