@@ -27,7 +27,7 @@ foreach(font IN LISTS ORV_SYSTEM_FONTS)
 endforeach()
 # The sub-folders exist even when a folder has no files yet.
 set(ORV_DIRS)
-foreach(d Floss Fonts Help Languages Shapes Sounds)
+foreach(d Floss Fonts Help Languages Shapes Sounds Textures)
   list(APPEND ORV_DIRS COMMAND ${CMAKE_COMMAND} -E make_directory "${ORV_PROGRAM_DIR}/${d}")
 endforeach()
 add_custom_target(orv_program_folder ALL ${ORV_DIRS} DEPENDS ${ORV_ASSET_OUTPUTS})

@@ -90,6 +90,9 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
     // state describes this picture; the magnifier leaves it alone.
     PreparePreview(surface);
     if (previewDrawing) Engine.HoverObject = 0;
+    // The main window's ruler marks went with the old picture, also when no
+    // rulers are laid over an empty design: none may be inverted back in.
+    if (Settings.RulersMode != 0 && hRuler && vRuler) Engine.RulerMarkX = Engine.RulerMarkY = 100000;
     // 5.
     if (previewDrawing) ObjectFrames.SelectionState[0].X = -100000;
 

@@ -4,6 +4,7 @@
 #include "services/core_helpers.h"
 #include "services/form_look.h"
 #include "services/language_table.h"
+#include "services/sorted_list.h"
 #include "services/update_check.h"
 #include "services/window_services.h"
 #include "ui/dialogs/warning_box.h"
@@ -63,8 +64,12 @@ std::string AboutText() {
     t += "\n" + Translate(0x731F, MakerMailAddress);
     t += "\n-=-\n" + Translate(0x7326) + "\n-=-\n" + Translate(0x0F00) + "\n-=-";
     t += "\n" + Translate(0x7323, CreditProgramming);
-    t += "\n" + Translate(0x7322, CreditTranslation1, "2");
-    t += "\n" + Translate(0x7322, CreditTranslation2, "2");
+    // the languages the Languages folder holds now
+    SortedTextList languages;
+    FillLanguageList(languages, "");
+    const std::string count = std::to_string(languages.ListCount());
+    t += "\n" + Translate(0x7322, CreditTranslation1, count);
+    t += "\n" + Translate(0x7322, CreditTranslation2, count);
     // Makes the label tall enough for the About box's left column.
     t += std::string(14, '\n');
     return t;

@@ -101,7 +101,9 @@ TEST_F(PreviewRendering, OnlyTheZeroRecordClearsAndDrawsNothingElse) {
     DrawStitches(s, nullptr, &h, &v, 1.0f);
     EXPECT_EQ(CountColour(s, 0), 3600);
     EXPECT_FALSE(s.HasPicture());
-    EXPECT_FLOAT_EQ(Engine.RulerMarkX, 5);
+    // The cleared picture lost the main window's ruler mark with the rest: the
+    // mark is known gone, so the next pointer move draws no stray line.
+    EXPECT_FLOAT_EQ(Engine.RulerMarkX, 100000);
     EXPECT_EQ(Engine.ZoomFactor, 1.0f);
 }
 

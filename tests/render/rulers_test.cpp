@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ruler_labels.h"
 #include "render_test_support.h"
 
 using rendertest::Snapshot;
@@ -113,4 +114,68 @@ TEST_F(Rulers, RebuiltOnlyWhenTheSizeChangesAndOnlyWithRulers) {
     Settings.RulersMode = 1;
     DrawRulers(prv, &h, nullptr);
     EXPECT_FLOAT_EQ(Engine.RulerDrawnWidth, 0);
+}
+
+namespace {
+// One centimetre (millimetres) or one inch (both inch units) along a ruler, in twips.
+double WholeUnitTwips(int units, double zoom) { return units == 0 ? zoom * 566.929133858268 : zoom * 1440; }
+}  // namespace
+
+TEST_F(Rulers, NumbersReadTheWholeUnitsFromTheCentre) {
+    // The centre reads 0, the first centimetre 1 and so on: each number is
+    // compared with the ruler font's own print of the expected digits.
+    Surface prv(600, 400);
+    DrawRulers(prv, &h, &v);
+    const std::vector<rulertest::Run> top = rulertest::NumberRuns(h, true);
+    const std::vector<rulertest::Run> left = rulertest::NumberRuns(v, false);
+    // 0 in the middle, 1 to 6 (top) and 1 to 4 (left) on each side
+    EXPECT_EQ(top.size(), 13u);
+    EXPECT_EQ(left.size(), 9u);
+    EXPECT_EQ(rulertest::CheckNumbers(h, true, 4500, WholeUnitTwips(0, 1)), "");
+    EXPECT_EQ(rulertest::CheckNumbers(v, false, 3000, WholeUnitTwips(0, 1)), "");
+    // the middle run is the one under the centre tick (pixel 300)
+    bool centre = false;
+    for (const rulertest::Run& r : top) centre |= r.first <= 300 && r.last >= 299;
+    EXPECT_TRUE(centre);
+}
+
+TEST_F(Rulers, NumbersNeverTouchAndTicksNeverFillTheBandAtAnyZoom) {
+    // The View menu's zooms and the small zooms that fit to window gives a long
+    // text, on the designed preview and on a maximised one.
+    const float zooms[] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f,
+                           0.4f, 0.3f, 0.2f, 0.1f, 0.05f, 0.02f, 0.01f, 4.5f, 8.0f};
+    const struct {
+        int w, h;
+    } sizes[] = {{600, 400}, {1570, 850}};
+    for (const auto& size : sizes)
+        for (int units = 0; units <= 2; ++units)
+            for (float zoom : zooms) {
+                Settings.DisplayUnits = static_cast<int16_t>(units);
+                Engine.ZoomFactor = zoom;
+                Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
+                Surface prv(size.w, size.h);
+                DrawRulers(prv, &h, &v);
+                const std::string where =
+                    "units " + std::to_string(units) + " zoom " + std::to_string(zoom) + " width " + std::to_string(size.w);
+                const double unit = WholeUnitTwips(units, zoom);
+                EXPECT_EQ(rulertest::CheckNumbers(h, true, size.w * 7.5, unit), "") << where;
+                EXPECT_EQ(rulertest::CheckNumbers(v, false, size.h * 7.5, unit), "") << where;
+                EXPECT_LT(rulertest::TickBandFill(h, true), 0.55) << where;
+                EXPECT_LT(rulertest::TickBandFill(v, false), 0.55) << where;
+                // each ruler reaches out to its ends: the outermost tick lies
+                // within the skip (about 40 pixels) and two steps of the edge
+                const int reach = 100 + static_cast<int>(2 * unit / 8 / 15);
+                const std::vector<int> ticks = TopRowTicks();
+                ASSERT_FALSE(ticks.empty()) << where;
+                EXPECT_LT(ticks.front(), reach) << where;
+                int lowest = v.PixelHeight();
+                for (int y = 0; y < v.PixelHeight(); ++y)
+                    if (v.GetPixel(0, y) == 0) {
+                        lowest = y;
+                        break;
+                    }
+                EXPECT_LT(lowest, reach) << where;
+                // numbers there are, except where a whole unit is wider than the half ruler
+                if (unit * 2 < size.w * 7.5) EXPECT_GE(rulertest::NumberRuns(h, true).size(), 3u) << where;
+            }
 }

@@ -8,6 +8,7 @@
 #include "common/test_support.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
+#include "services/messages.h"
 #include "services/settings_file.h"
 
 using std::string;
@@ -294,4 +295,18 @@ TEST(ShippedLanguage, EnglishHasTheSpecialEntries) {
     App.LanguagesFolder = savedFolder;
     Settings = savedSettings;
     Language = {};
+}
+
+TEST_F(LanguageTest, AboutBoxCountsTheLanguagesOfTheFolder) {
+    // The credit lines say how many languages the Languages folder holds now.
+    WriteLanguage("English", "0001\nen\n7322\nTranslation: %1 (%2 @2(language,languages))\n");
+    Settings.LanguageName = "English";
+    LoadLanguage();
+    const std::string one = AboutText();
+    EXPECT_NE(one.find("(1 language)"), std::string::npos) << one;
+    WriteLanguage("deutsch", "0001\nde\n");
+    WriteLanguage("Nederlands", "0001\nnl\n");
+    const std::string three = AboutText();
+    EXPECT_NE(three.find("(3 languages)"), std::string::npos) << three;
+    EXPECT_EQ(three.find("(1 language)"), std::string::npos);
 }

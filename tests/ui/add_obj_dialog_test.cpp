@@ -280,3 +280,38 @@ TEST_F(AddObjTest, ACodeTheFaceLacksGetsNoCellAndTheNextMovesUp) {
     EXPECT_EQ(AddObjResults.AddObjPick, "\x6F" "D050000L");
     d.Form_Unload();
 }
+
+TEST(AddObjFontList, SortsWithoutRegardToCaseAndKeepsEachEntry) {
+    QComboBox list;
+    FillObjectFontList(&list, {"Bee", "apple", "Zapf", "bee", "Apple"});
+    ASSERT_EQ(list.count(), 5);
+    const char* texts[5] = {" Apple", " apple", " Bee", " bee", " Zapf"};
+    const int data[5] = {5, 2, 1, 4, 3};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.itemText(i).toStdString(), texts[i]) << i;
+        EXPECT_EQ(list.itemData(i).toInt(), data[i]) << i;
+    }
+}
+
+TEST_F(AddObjTest, NextFontFollowsTheListOrderAndTheHeightIsTheOuterOne) {
+    AddObjDialog d(window_.get(), window_->imFont);
+    d.Form_Load();
+    d.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(d.cFnt->count(), 1);
+    // ">" walks the list as it is sorted: each next entry is the next in the list
+    d.cFnt->setCurrentIndex(0);
+    for (int i = 1; i <= d.cFnt->count(); ++i) {
+        const QString before = d.cFnt->currentText();
+        d.cBtn_Click(1);
+        EXPECT_EQ(d.cFnt->currentIndex(), i % d.cFnt->count());
+        if (i < d.cFnt->count()) EXPECT_LE(before.compare(d.cFnt->currentText(), Qt::CaseInsensitive), 0);
+        QCoreApplication::processEvents();
+        // the outer height, frame included, is the grid's rows (at least three) and 1200 twips
+        const int rows = static_cast<int>(d.Grid->Height()) / 600;
+        const int outer = d.frameGeometry().height() * 15;
+        EXPECT_NEAR(outer, std::max(rows, 3) * 600 + 1200, 15) << d.cFnt->currentText().toStdString();
+    }
+    d.cBtn[0]->click();
+    d.Form_Unload();
+}

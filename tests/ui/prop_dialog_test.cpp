@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "engine/generator.h"
@@ -106,12 +107,12 @@ TEST_F(PropTables, ByObjectListsEveryBlockWithItsLengthAndTheBorderLast) {
     const StatLists lists = FillStatLines(t);
     // J(10,0), S(13,4), S(13,10): the jump ends the run, 5 + 6 = 11 units.
     ASSERT_EQ(lists.Blocks.size(), 5u);
-    EXPECT_EQ(lists.Blocks[0], " Outline run\t\t3\t" + FormatLength(11 * Factor()));
+    EXPECT_EQ(lists.Blocks[0], " Outline run\t1\t3\t" + FormatLength(11 * Factor()));
     EXPECT_EQ(FormatLength(11 * Factor()), "2.9 mm");
-    EXPECT_EQ(lists.Blocks[1], " Second run\t\t2\t" + FormatLength(8 * Factor()));
+    EXPECT_EQ(lists.Blocks[1], " Second run\t1\t2\t" + FormatLength(8 * Factor()));
     EXPECT_EQ(lists.Blocks[2], " Running stitch\t1\t1\t" + FormatLength(5 * Factor()));
     // C's block runs past the list: only the stitch there is measured, from (20, 20).
-    EXPECT_EQ(lists.Blocks[3], " Satin stitch\t\t5\t" + FormatLength(std::sqrt(400.0f + 169.0f) * Factor()));
+    EXPECT_EQ(lists.Blocks[3], " Satin stitch\t1\t5\t" + FormatLength(std::sqrt(400.0f + 169.0f) * Factor()));
     // The plain border outline shows one pass.
     EXPECT_EQ(lists.Blocks[4], " Running stitch\t1\t2\t" + FormatLength(7 * Factor()));
     EXPECT_FLOAT_EQ(t.ColourSums[1].Length, 11);
@@ -204,7 +205,7 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     EXPECT_EQ(copyright, "\xA9 " + std::to_string(QDate::currentDate().year()));
     EXPECT_EQ(comments, "one\ntwo");
     ASSERT_EQ(blocks.size(), 5u);
-    EXPECT_EQ(blocks[0], " Outline run\t\t3\t2.9 mm");
+    EXPECT_EQ(blocks[0], " Outline run\t1\t3\t2.9 mm");
     EXPECT_EQ(threads.size(), 3u);
     EXPECT_EQ(threadRow, 2);
     EXPECT_EQ(sortedRows, 5);
@@ -250,4 +251,72 @@ TEST_F(PropTables, TheCreditFieldsRefuseWhatWindows1252CannotHoldAsTheTextBoxDoe
     EXPECT_EQ(Engine.DesignAuthor, "An\xE9");
     EXPECT_EQ(Engine.DesignCopyright, "\xA9  2026");
     EXPECT_EQ(Engine.DesignComments, "ok \r\nnext \x80");
+}
+
+TEST_F(PropTables, FirstStitchIsMeasuredFromTheOrigin) {
+    // A's block 0 starts on the stitch at (13, 4): from (0, 0), then 6 to (13, 10).
+    Block(Engine.Glyphs[1], 0, 2, 2, 1);
+    StatTables t = BuildStatTables(0);
+    const StatLists lists = FillStatLines(t);
+    ASSERT_FALSE(lists.Blocks.empty());
+    EXPECT_EQ(lists.Blocks[0], " Outline run\t1\t2\t" + FormatLength((std::sqrt(13.0f * 13 + 4 * 4) + 6) * Factor()));
+    EXPECT_FLOAT_EQ(t.ColourSums[1].Length, std::sqrt(185.0f) + 6);
+}
+
+TEST_F(PropTables, BlockTwoWithoutBlockOneGivesOnlyTheFirstLine) {
+    GlyphRec& a = Engine.Glyphs[1];
+    Block(a, 1, 4, 0, 2);
+    Block(a, 2, 4, 2, 2);
+    EXPECT_EQ(Objects(BuildStatTables(0)), (std::vector<int>{10, 30, 50, -10}));
+    // with block 1 stitched, block 2 follows it
+    Block(a, 1, 4, 1, 2);
+    EXPECT_EQ(Objects(BuildStatTables(0)), (std::vector<int>{10, 11, 12, 30, 50, -10}));
+}
+
+TEST_F(PropTables, AnEmptyBlockIsListedByItsColourWithNothing) {
+    // A's block 2 has no stitches but colour entry 3: listed among entry 3's blocks 2.
+    Block(Engine.Glyphs[1], 2, 0, 0, 3);
+    StatTables t = BuildStatTables(1);
+    EXPECT_EQ(Objects(t), (std::vector<int>{10, 30, 11, 50, 12, -10}));
+    const StatLists lists = FillStatLines(t);
+    ASSERT_EQ(lists.Blocks.size(), 6u);
+    EXPECT_EQ(lists.Blocks[4], " Satin cover\t1\t0\t0 mm");
+    EXPECT_EQ(t.ColourSums[3].Count, 5 + 2);
+}
+
+TEST_F(PropTables, ChangingTheSortOrderStartsBothListsFromTheirFirstLine) {
+    // Enough lines in both lists to scroll them to their ends.
+    Engine.ColourSequence.Redim(0, 14);
+    Engine.ColourSequence[0] = 14;
+    for (int c = 1; c <= 14; ++c) Engine.ColourSequence[c] = static_cast<uint8_t>(1 + c % 7);
+    Engine.Glyphs.Redim(-1, 60);
+    Engine.GlyphOrder.Redim(0, 60);
+    for (int i = -1; i <= 60; ++i) Engine.Glyphs[i] = GlyphRec{};
+    for (int i = 1; i <= 60; ++i) {
+        Engine.Glyphs[i].Character = static_cast<char>('a' + i % 26);
+        Engine.Glyphs[i].LineNo = 1;
+        Block(Engine.Glyphs[i], 0, 0, 0, 1 + i % 14);
+        Engine.GlyphOrder[i] = static_cast<int16_t>(i);
+    }
+    Settings.PropSortOrder = 0;
+    PropDialog d(window_.get(), window_->Prv, window_->imFont);
+    d.Form_Load();
+    d.show();
+    d.Form_Activate();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(d.Lst[0]->count(), 60);
+    ASSERT_EQ(d.Lst[1]->count(), 14);
+    for (QListWidget* list : d.Lst) {
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    }
+    d.Mth->setCurrentIndex(1);
+    EXPECT_EQ(Settings.PropSortOrder, 1);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(d.Lst[i]->verticalScrollBar()->value(), 0) << i;
+        EXPECT_EQ(d.LastTopIndex[i], 0) << i;  // the drawn column starts there too
+    }
+    d.cBtn[0]->click();
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/design_model.h"
@@ -34,8 +35,6 @@ constexpr int GridWidth = 10800;
 constexpr int GlassWidth = 2700;
 constexpr int GlassHeight = 1800;
 constexpr int DialogWidth = 11100;
-// The caption bar and the fixed border: the outer height less the client height.
-constexpr int FrameHeight = 390;
 
 // One or two hexadecimal digits; -1 for anything else.
 int HexValue(const std::string& digits) {
@@ -165,10 +164,9 @@ void AddObjDialog::FillControls() {
     ReadContentList(true, "O", true, false);
     ReadContentList(true, "O", true, true);
     cFnt->blockSignals(true);
-    cFnt->clear();
-    for (int i = 1; i <= Engine.ContentFonts.Upper(); ++i)
-        cFnt->addItem(ToQString(" " + Engine.ContentFonts[i].Name), i);
-    cFnt->model()->sort(0);
+    std::vector<std::string> names;
+    for (int i = 1; i <= Engine.ContentFonts.Upper(); ++i) names.push_back(Engine.ContentFonts[i].Name);
+    FillObjectFontList(cFnt, names);
     int pick = -1;
     for (int i = 0; i < cFnt->count() && pick < 0; ++i)
         if (FromQString(cFnt->itemText(i)).substr(1) == Settings.AddObjFont) pick = i;
@@ -203,11 +201,43 @@ void AddObjDialog::cFnt_Click() {
     Grid->SetSize(GridWidth, static_cast<float>(rows * CellHeight));
 
     if (fontPanel_) move(fontPanel_->mapToGlobal(QPoint(0, 0)));
-    SetDialogClientSize(this, DialogWidth, AddObjDialogHeight(static_cast<int>(GlyphCodes.size()) - 1) - FrameHeight);
+    outerHeightTw_ = AddObjDialogHeight(static_cast<int>(GlyphCodes.size()) - 1);
+    frameSeen_ = -1;
+    ApplyOuterHeight();
 
     DrawGrid(e.Name);
     HoverGlyph.clear();
     PrivateFont(2, ShownFontFile);
+}
+
+void AddObjDialog::ApplyOuterHeight() {
+    if (outerHeightTw_ <= 0) return;
+    // The caption bar and border are what the window system draws around the client area.
+    const int frame = isVisible() ? std::max(0, frameGeometry().height() - geometry().height()) : 0;
+    if (frame == frameSeen_) return;
+    frameSeen_ = frame;
+    SetDialogClientSize(this, DialogWidth, outerHeightTw_ - frame * App.TwipsPerPixelY);
+}
+
+bool AddObjDialog::event(QEvent* event) {
+    const bool result = PropertyDialog::event(event);
+    // The frame is known once the window system has placed the dialog, and can
+    // change when it decorates it: the outer height is kept to the grid's.
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate) ApplyOuterHeight();
+    return result;
+}
+
+void FillObjectFontList(QComboBox* list, const std::vector<std::string>& names) {
+    std::vector<int> order(names.size());
+    for (size_t i = 0; i < names.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const QString x = ToQString(names[static_cast<size_t>(a)]), y = ToQString(names[static_cast<size_t>(b)]);
+        const int folded = x.compare(y, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+    });
+    list->clear();
+    for (int i : order) list->addItem(ToQString(" " + names[static_cast<size_t>(i)]), i + 1);
 }
 
 void AddObjDialog::DrawGrid(const std::string& face) {

@@ -24,6 +24,10 @@ std::vector<uint8_t> ParseCharRanges(const std::string& extra);
 int GridRows(int count);
 // The dialog's outer height in twips for a grid of count cells (room for three rows at least).
 int AddObjDialogHeight(int count);
+// Fills a font list with " " and each name, the item data its position in
+// names counted from 1, sorted by the text without regard to letter case (a
+// name that differs only in case keeps capitals first).
+void FillObjectFontList(QComboBox* list, const std::vector<std::string>& names);
 // The cell number (from 1, row by row) under the point (x, y) of the grid, in twips.
 int GridCellAt(float x, float y);
 
@@ -62,8 +66,14 @@ protected:
     void PlaceButtons() override {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The outer height the grid asks for, less the frame the window system
+    // gives the dialog now (none before it is shown, or without decorations).
+    void ApplyOuterHeight();
+    int outerHeightTw_ = 0;
+    int frameSeen_ = -1;
     void LeaveGrid();
     void DrawGrid(const std::string& face);
     std::string SelectedFontName() const;

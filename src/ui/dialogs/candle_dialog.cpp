@@ -1,6 +1,9 @@
 #include "ui/dialogs/candle_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRadioButton>
 
 #include <cmath>
@@ -19,6 +22,40 @@ int16_t StripPixel(double twips, int twipsPerPixel) {
     return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(twips)) / twipsPerPixel);
 }
 }  // namespace
+
+QImage DrawKnotPicture(int width, int height) {
+    QImage img(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double mid = height * 0.5;
+    const double needleLength = std::min(width * 0.3, 60.0);
+    const double end = width - needleLength - 4;
+    // the thread, with a knot every few pixels, red like the motif above
+    p.setPen(QPen(QColor(120, 40, 40), 1.2));
+    p.drawLine(QPointF(4, mid), QPointF(end, mid));
+    const double step = std::max(8.0, height * 0.9);
+    for (double x = 8; x + 4 < end; x += step) {
+        p.setPen(QPen(QColor(110, 0, 0), 1));
+        p.setBrush(QColor(230, 30, 30));
+        const double r = std::max(2.0, height * 0.22);
+        p.drawEllipse(QPointF(x, mid), r, r);
+        p.setPen(QPen(QColor(255, 160, 160), 1));
+        p.drawPoint(QPointF(x - r * 0.35, mid - r * 0.35));  // the knot's shine
+    }
+    // the needle, its eye towards the thread
+    QPainterPath needle;
+    needle.moveTo(end, mid - 1.6);
+    needle.lineTo(width - 3, mid);
+    needle.lineTo(end, mid + 1.6);
+    needle.closeSubpath();
+    p.setPen(QPen(QColor(90, 90, 100), 1));
+    p.setBrush(QColor(200, 200, 210));
+    p.drawPath(needle);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(end + 5, mid), 2.5, 0.9);
+    return img;
+}
 
 CandleDialog::CandleDialog(QWidget* parent) : PropertyDialog(parent) {
     setObjectName("Candle");
@@ -45,6 +82,11 @@ CandleDialog::CandleDialog(QWidget* parent) : PropertyDialog(parent) {
     PlaceDialogControl(Sat[0], 2250, 3585, 1260, 315);
     connect(Sat[0], &QComboBox::currentIndexChanged, this, [this](int) { Sat_Click(0); });
     CreateButton(0, "&Quit", "3001+", 3810, 3570);
+    // The layout has room for the fixed picture under the strip, left of the size list.
+    Sta = new QLabel(this);
+    Sta->setObjectName("Sta");
+    PlaceDialogControl(Sta, 210, 3600, 1845, 285);
+    Sta->setPixmap(QPixmap::fromImage(DrawKnotPicture(Sta->width(), Sta->height())));
 }
 
 CandleDialog::~CandleDialog() = default;

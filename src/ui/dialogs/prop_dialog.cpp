@@ -279,6 +279,9 @@ void PropDialog::FillControls() {
     Mth->addItem(ToQString(Translate(0x502F, "", "", "", "", false, true)));
     Mth->setCurrentIndex(Settings.PropSortOrder);
     Lst[0]->setToolTip(ToQString(Translate(0x5030, "", "", "", "", false, true)));
+    // The counts are a block's needle points, stitches and jumps together; the
+    // status line counts the two apart, so the two totals differ by the jumps.
+    for (int i : {2, 5}) Lbl[i]->setToolTip(ToQString(Translate(0x5048, "", "", "", "", false, true)));
     // The defaults are the design's from now on, without counting as a change.
     if (Engine.DesignAuthor.empty()) Engine.DesignAuthor = "Orvantelle Dezozudud version " + FormatVersion(10500);
     TxtLine[0]->setText(ToQString(Engine.DesignAuthor));
@@ -309,6 +312,8 @@ void PropDialog::Rebuild() {
         for (const std::string& line : i == 0 ? lists.Blocks : lists.Threads) Lst[i]->addItem(ToQString(line));
     }
     App.SettingByCode = wasSetting;
+    // fresh lists start from their first line, whatever was scrolled before
+    for (QListWidget* list : Lst) list->scrollToTop();
     DrawStatSwatches(3);
 }
 

@@ -442,6 +442,9 @@ void MainWindow::ConnectEditCommands() {
         Btn[i]->setEnabled(true);
         connect(Btn[i], &QPushButton::clicked, this, [this, i] { Btn_Click(i); });
     }
+    // Italic and Wide are switches: they look pressed while on.
+    for (int i : {11, 12}) Btn[i]->setCheckable(true);
+    ShowToggleStates();
     auto* filter = new EditInputFilter(this);
     for (int i = 0; i < 7; ++i) {
         SurfaceView* view = Col[i]->View();
@@ -512,8 +515,18 @@ void MainWindow::Mvc_Click() {
     if (!App.SettingByCode) PlaySoundNo(1, false);
 }
 
+void MainWindow::ShowToggleStates() {
+    // The button's own toggle on a click is only a proposal: the state shown is the design's.
+    if (Btn[11]->isChecked() != Engine.FontItalic) Btn[11]->setChecked(Engine.FontItalic);
+    if (Btn[12]->isChecked() != Engine.FontBold) Btn[12]->setChecked(Engine.FontBold);
+}
+
 void MainWindow::Btn_Click(int index) {
     if (index < 0 || index > 13) return;
+    struct ShowStates {
+        MainWindow* w;
+        ~ShowStates() { w->ShowToggleStates(); }
+    } show{this};
     if (RefuseEditInput()) return;
     if (index != 10) PlaySoundNo(1, false);
     App.Modified = true;

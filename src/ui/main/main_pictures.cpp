@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "platform/qt_text.h"
+#include "platform/surface.h"
+
 namespace {
 
 // One symbol per adjusted quantity, drawn in a 48 x 25 cell.
@@ -119,4 +122,23 @@ void BlitSheet(QImage& target, const QImage& sheet, int x, int width, int height
     QPainter p(&target);
     p.setCompositionMode(andMode ? QPainter::RasterOp_SourceAndDestination : QPainter::RasterOp_SourceOrDestination);
     p.drawImage(QPoint(x, 0), sheet, QRect(x, 0, width, height));
+}
+
+bool LoadTexturePicture(Surface& texture, const std::string& path) {
+    const QImage tile(PathToQString(path));
+    if (tile.isNull()) {
+        texture.SetPixelSize(1, 1);
+        texture.ClearAll(0x2F2F2F);
+        texture.MakePersistent();
+        return false;
+    }
+    texture.SetPixelSize(tile.width(), tile.height());
+    {
+        QPainter painter(&texture.Image());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, tile.convertToFormat(QImage::Format_RGB32));
+    }
+    texture.Changed();
+    texture.MakePersistent();
+    return true;
 }

@@ -1,5 +1,6 @@
 // Start-up and shutdown of the main window: load, the first activation with
 // its start-up action, the close guard, Exit, New and unload.
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@
 #include "services/core_helpers.h"
 #include "ui/main/file_commands.h"
 #include "ui/main/main_links.h"
+#include "ui/main/main_pictures.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/object_dialogs.h"
@@ -164,6 +166,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 
     ReadSettings();
     LoadLanguage();
+    // The woven tile ships in the program folder; the texture option tiles it over the preview.
+    LoadTexturePicture(*Texture, WithBackslash(App.AppFolder) + "Textures/Fabric.bmp");
     if (Settings.BackTexture) Engine.TextureControl = Texture;
     Engine.ZoomFactor = ZoomTable[ClampValue(static_cast<int>(Settings.ZoomIndex), 0, 8)];
     if (Settings.RulersMode == -1) {
@@ -184,6 +188,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         const QString name = ToQString(XferList.List(i));
         m_Lang[i]->setText(name);
         m_Lang[i]->setCheckable(true);
+        if (LanguageGroup) LanguageGroup->addAction(m_Lang[i]);
         m_Lang[i]->setChecked(FromQString(name) == Settings.LanguageName);
     }
     XferList.Clear();

@@ -4,6 +4,7 @@
 #include "ui/main/file_commands.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <cmath>
 
@@ -77,6 +80,32 @@ void SetColours(QWidget* w, int32_t back, int32_t fore) {
     w->setAutoFillBackground(true);
 }
 
+// Widens a drop-down list so that its field shows its widest entry whole, between
+// the pixels left and right of its neighbours; where even that room is short, its
+// font goes down a pixel at a time.
+void FitComboToEntries(QComboBox* box, int left, int right) {
+    const int centre = box->geometry().center().x();
+    for (;;) {
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QSize need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                          QSize(widest + 2, box->fontMetrics().height()), box);
+        const int width = std::max(box->width(), need.width());
+        if (width <= right - left || box->font().pixelSize() <= 8 && box->font().pixelSize() > 0) {
+            const int l = std::clamp(centre - width / 2, left, std::max(left, right - width));
+            box->setGeometry(l, box->y(), std::min(width, right - left), box->height());
+            return;
+        }
+        QFont f = box->font();
+        const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height() - 2;
+        f.setPixelSize(std::max(8, px - 1));
+        box->setFont(f);
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -131,10 +160,17 @@ void MainWindow::BuildControls() {
     for (int k = 0; k < 3; ++k) resIcons[k] = DrawToolSheet(k);
     imSizePicture = QImage(resIcons[1].size(), QImage::Format_RGB32);
     imSizePicture.fill(FromBgr(ThemeBackColour()));
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 4; ++k) {
         Btn[2 * k] = NewButton(imSize, "-", "+", 720 * k, 0, 210, 375);
         Btn[2 * k + 1] = NewButton(imSize, "+", "+", 720 * k + 510, 0, 210, 375);
     }
+    // The border size is adjusted whenever a border shape is chosen, also while
+    // the font panel is disabled (an empty text, a slow redraw): its two buttons
+    // stand on the panel's place without being the panel's, so they follow
+    // their own enabled state and not the panel's.
+    const int sizeLeft = 150 + 45, sizeTop = 90 + 975;
+    Btn[8] = NewButton(Client, "-", "+", sizeLeft + 720 * 4, sizeTop, 210, 375);
+    Btn[9] = NewButton(Client, "+", "+", sizeLeft + 720 * 4 + 510, sizeTop, 210, 375);
 
     // The edit panel: the 3 x 3 move pad around the step list, rotate, scale,
     // delete, the style buttons and the seven colour swatches.
@@ -160,6 +196,8 @@ void MainWindow::BuildControls() {
     SetTag(Mvc, "+");
     for (const char* s : {" 1", " 2", " 5", " 10", " 15", " 20", " 25"}) Mvc->addItem(s);
     PlaceTw(Mvc, 420, 420, 615, 315);
+    // its widest entry, " 25", shows whole between the two side arrows of the pad
+    FitComboToEntries(Mvc, Mv[3]->geometry().right() + 1, Mv[4]->geometry().left());
     Mvc->setEnabled(false);
     const int colLeft[7] = {60, 555, 1050, 1545, 2040, 2535, 3030};
     for (int i = 0; i < 7; ++i) {
@@ -465,6 +503,36 @@ void MainWindow::BuildMenus() {
     }
     sep(m_OtherStyles, m_StStyle, 98);
     entry(m_OtherStyles, m_StStyle, 99, "Exit", "11FF");
+
+    MakeExclusiveGroup(m_ShwSP, 0, 3);
+    MakeExclusiveGroup(m_ShwSP, 10, 12);
+    MakeExclusiveGroup(m_3D, 0, 2);
+    MakeExclusiveGroup(m_Glass, 0, 3);
+    MakeExclusiveGroup(m_Rulers, 0, 2);
+    MakeExclusiveGroup(m_Units, 0, 2);
+    MakeExclusiveGroup(m_Zoom, 0, 8);
+    MakeExclusiveGroup(m_ASfx, 0, 5);
+    MakeExclusiveGroup(m_Alv, 0, 3);
+    MakeExclusiveGroup(m_SSfx, 0, 6);
+    MakeExclusiveGroup(m_Slv, 0, 3);
+    MakeExclusiveGroup(m_CSfx, 0, 12);
+    MakeExclusiveGroup(m_AuScl, 0, 8);
+    MakeExclusiveGroup(m_StrUp, 0, 2);
+    MakeExclusiveGroup(m_EmbCr, 0, 5);
+    LanguageGroup = MakeExclusiveGroup(m_Lang, 0, 0);
+}
+
+QActionGroup* MainWindow::MakeExclusiveGroup(MenuArray& menu, int first, int last) {
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (int i = first; i <= last; ++i) {
+        const auto it = menu.find(i);
+        if (it == menu.end() || it->second->isSeparator()) continue;
+        it->second->setCheckable(true);
+        group->addAction(it->second);
+    }
+    ExclusiveGroups.push_back(group);
+    return group;
 }
 
 // ---- layout and look ---------------------------------------------------------
@@ -499,7 +567,11 @@ void MainWindow::Form_Resize() {
     }
     imGlass->setGeometry(Tx[0]->geometry());
     RoundWindowCorners(imGlass);
-    if (App.MainReady) {
+    // While a property dialog's sample owns the records (its preview is the
+    // engine's target), a regeneration would stitch the sample into the main
+    // preview: the design behind stays as it was, and the regeneration after
+    // the dialog draws it at the new size.
+    if (App.MainReady && Engine.PreviewPicture == nullptr) {
         Engine.RequestBusy = true;
         if (Engine.RequestCount == 0 || Engine.RequestQueue[Engine.RequestRead].ResizeFlag != 1)
             RequestRegenerate(Engine.StitchCount > 0, 1);
@@ -553,6 +625,7 @@ void MainWindow::ApplyLook(int mode) {
     Mv[20]->setToolTip(ToQString(Translate(0x2022, "", "", "", "", false, true)));
     for (TextBox* t : Tx) t->setToolTip(ToQString(Translate(0x2020, "", "", "", "", false, true)));
     unitCaptions();
+    FitComboToEntries(Mvc, Mv[3]->geometry().right() + 1, Mv[4]->geometry().left());
 }
 
 // ---- window events -------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "ui/main/main_state.h"
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -91,6 +92,8 @@ public:
     void Mv_Click(int index);
     void Mvc_Click();
     void Btn_Click(int index);
+    // Italic and Wide show the design's font style as pressed or not.
+    void ShowToggleStates();
     void Col_MouseDown(int index, int button, int shift, float x, float y);
     void Col_GotFocus(int index);
     void Col_LostFocus(int index);
@@ -162,6 +165,14 @@ public:
           *m_Help = nullptr, *m_OtherStyles = nullptr;
     MenuArray m_Fil, m_Sel, m_Prp, m_Shw, m_ShwSP, m_3D, m_Glass, m_Rulers, m_Units, m_Zoom, m_Sfx, m_ASfx, m_Alv,
         m_SSfx, m_Slv, m_CSfx, m_AuScl, m_Opt, m_Lang, m_StrUp, m_EmbCr, m_Hlp, m_StStyle;
+    // The menus' one-of-many choices, each an exclusive group shown with radio
+    // marks (zoom, units, stitch-point kind and size, 3D, magnifier mode, rulers,
+    // the effect kinds and levels, colour modes, auto scale, language, start-up,
+    // thumbnail); the on/off entries stay check boxes.
+    std::vector<QActionGroup*> ExclusiveGroups;
+    QActionGroup* LanguageGroup = nullptr;
+    // Puts entries first to last of menu into one exclusive group.
+    QActionGroup* MakeExclusiveGroup(MenuArray& menu, int first, int last);
     QMenu* m_LangMenu = nullptr;  // the submenu that holds m_Lang
 
     // What the worker did, for the tests: generations (both passes counted) and

@@ -447,4 +447,5 @@ void MainWindow::TenthTickWork() {
         }
     });
     step([this] { ApplyMenuState(CurrentMenuState()); });
+    step([this] { ShowToggleStates(); });
 }
