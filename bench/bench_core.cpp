@@ -1,7 +1,7 @@
 // Text helpers run on every field read and every shown text.
 #include <benchmark/benchmark.h>
 
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/core_helpers.h"
 
 static void BM_ReplaceAll(benchmark::State& state) {

@@ -17,7 +17,7 @@
 #include "export/pattern_file_writer.h"
 #include "services/app_globals.h"
 #include "services/messages.h"
-#include "services/safe_save.h"
+#include "platform/safe_save.h"
 
 namespace {
 constexpr int Colours = 21;

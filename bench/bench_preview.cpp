@@ -6,6 +6,7 @@
 #include "services/settings_file.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/thread_palette.h"
 #include "platform/surface.h"
 #include "render/preview_renderer.h"

@@ -1,5 +1,5 @@
 // The design-state file: a failed load changes nothing; a loaded state saves
-// and reloads to the same state.
+// and reloads to the same state, which saves to the same bytes again.
 #include "fuzz_support.h"
 
 #include "engine/design_model.h"
@@ -70,9 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const StateView loaded = Current();
     FUZZ_CHECK(SaveDesignState());
+    const std::string path = fuzzsupport::Folder() + "/OrvantelleLet";
+    const std::string saved = fuzzsupport::ReadAll(path);
     FUZZ_CHECK(Engine.AddedObjects.Upper() == 0);
     Preset();
     FUZZ_CHECK(LoadDesignState());
     FUZZ_CHECK(Same(Current(), loaded));
+    // Saved once more, the reloaded state gives the same bytes.
+    FUZZ_CHECK(SaveDesignState());
+    FUZZ_CHECK(fuzzsupport::ReadAll(path) == saved);
     return 0;
 }

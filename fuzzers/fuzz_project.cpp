@@ -1,5 +1,6 @@
 // Project files (".ovn"): a failed load changes nothing; a loaded project
-// saves and reloads to the same design; the font look-up never fails.
+// saves and reloads to the same design, which saves to the same bytes again;
+// the font look-up never fails.
 #include "fuzz_support.h"
 
 #include "engine/design_model.h"
@@ -59,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t method = Settings.ApplicationMethod;
     const std::string again = fuzzsupport::Folder() + "/again.ovn";
     FUZZ_CHECK(SaveProject(again));
+    const std::string saved = fuzzsupport::ReadAll(again);
     Preset();
     FUZZ_CHECK(LoadProject(again) == ProjectLoaded);
     FUZZ_CHECK(SameProject(Engine, Settings.ApplicationMethod, loaded, method));
+    // Saved once more, the reopened project gives the same bytes.
+    FUZZ_CHECK(SaveProject(again));
+    FUZZ_CHECK(fuzzsupport::ReadAll(again) == saved);
     return 0;
 }

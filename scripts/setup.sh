@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   qt6-base-dev libasound2-dev
   libgtest-dev libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core fonts-liberation

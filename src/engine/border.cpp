@@ -8,11 +8,13 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "engine/design_finish.h"
+#include "engine/design_limits.h"
+#include "engine/design_measure.h"
 #include "engine/design_model.h"
 #include "engine/stitch_primitives.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 
@@ -23,6 +25,9 @@ constexpr double ShapePi = 3.1415926;
 // A shape file is a short text; anything far larger is not one.
 constexpr std::streamoff MaxShapeFileBytes = 4 << 20;
 constexpr int MaxShapePoints = 32767;
+// A point's numbers, in box sizes (and degrees): a shape a billion times its
+// box is no border, and beyond it the scaled points would lose every digit.
+constexpr double MaxShapeValue = 1e9;
 
 enum ShapeReadResult : int16_t { ShapeRead = 0, ShapeNotOpened = 1, ShapeDamaged = 2 };
 
@@ -57,7 +62,7 @@ bool ParsePart(std::string_view s, double& value) {
     }
     if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return false;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(value)) return false;
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !(std::fabs(value) <= MaxShapeValue)) return false;
     if (negative) value = -value;
     return true;
 }
@@ -90,6 +95,7 @@ bool Finite(float v) { return std::isfinite(v); }
 void AppendBorderRecord(float x, float y, uint8_t kind, int colourEntry) {
     auto& st = Engine.Stitches;
     const int32_t at = st.Upper();
+    CheckStitchCeiling(int64_t{at} + 1);
     st.RedimPreserve(at + 1);
     st[at] = DesignStitch{x, y, kind, static_cast<uint8_t>(colourEntry)};
     if (kind == 1)
@@ -98,31 +104,73 @@ void AppendBorderRecord(float x, float y, uint8_t kind, int colourEntry) {
         Engine.StitchCount++;
 }
 
+// A border point beyond what a design holds stops the generation before a
+// single record of it is made.
+void CheckBorderPoint(float x, float y) {
+    CheckStitchPosition(x);
+    CheckStitchPosition(y);
+}
+
+// A point of the border, in design units.
+struct ShapePoint {
+    float X, Y;
+};
+
 // The FILL band: rungs from rail to rail along the two rails of the table.
+// The rungs are counted first and the rails checked, so a band past the
+// stitch ceiling or beyond what a design holds stops the generation before
+// its records take any memory.
 void EmitFillBand(float cx, float cy, float columnStep, int colourEntry) {
     const auto& sc = Engine.ShapeCoords;
     const int q = Engine.ShapeCoordCount / 2;
+    if (q < 2) return;
+    auto railA = [&](int k) { return ShapePoint{cx + sc[k][1], cy - sc[k][2]}; };
+    auto railB = [&](int k) { return ShapePoint{cx + sc[q + k][1], cy - sc[q + k][2]}; };
+    std::vector<int32_t> rungs(static_cast<size_t>(q));
+    const int32_t base = Engine.Stitches.Upper();
+    int64_t upper = base;
+    for (int k = 1; k <= q - 1; ++k) {
+        const ShapePoint a = railA(k), b = railB(k), a2 = railA(k + 1), b2 = railB(k + 1);
+        const double dax = a2.X - a.X, day = a2.Y - a.Y, dbx = b2.X - b.X, dby = b2.Y - b.Y;
+        const double la = std::sqrt(dax * dax + day * day);
+        const double lb = std::sqrt(dbx * dbx + dby * dby);
+        // A rail step shorter than the rung spacing still gets its two end
+        // rungs, never a division by zero; a step that cannot be divided
+        // (no spacing at all) counts past the ceiling.
+        const int32_t n = std::max(1, StitchCountOf(std::max(la, lb) / columnStep / 2.83 + 0.5));
+        rungs[static_cast<size_t>(k)] = n;
+        upper += 2 * (int64_t{n} + 1);
+        CheckStitchCeiling(upper);
+    }
+    for (int k = 1; k <= q; ++k) {
+        CheckBorderPoint(railA(k).X, railA(k).Y);
+        CheckBorderPoint(railB(k).X, railB(k).Y);
+    }
+
+    auto& st = Engine.Stitches;
+    st.RedimPreserve(static_cast<int32_t>(upper));
+    int32_t at = base;
     bool first = true;
     for (int k = 1; k <= q - 1; ++k) {
-        const float ax = cx + sc[k][1], ay = cy - sc[k][2];
-        const float bx = cx + sc[q + k][1], by = cy - sc[q + k][2];
-        float dax = (cx + sc[k + 1][1]) - ax, day = (cy - sc[k + 1][2]) - ay;
-        float dbx = (cx + sc[q + k + 1][1]) - bx, dby = (cy - sc[q + k + 1][2]) - by;
-        const double la = std::sqrt(static_cast<double>(dax) * dax + static_cast<double>(day) * day);
-        const double lb = std::sqrt(static_cast<double>(dbx) * dbx + static_cast<double>(dby) * dby);
-        // A rail step shorter than the rung spacing still gets its two end rungs,
-        // never a division by zero.
-        const int n = std::max(1, static_cast<int>(std::floor(std::max(la, lb) / columnStep / 2.83 + 0.5)));
-        dax /= n;
-        day /= n;
-        dbx /= n;
-        dby /= n;
-        for (int s = 0; s <= n; ++s) {
-            AppendBorderRecord(ax + s * dax, ay + s * day, first ? 1 : 0, colourEntry);
+        const ShapePoint a = railA(k), b = railB(k), a2 = railA(k + 1), b2 = railB(k + 1);
+        const int32_t n = rungs[static_cast<size_t>(k)];
+        float dax = a2.X - a.X, day = a2.Y - a.Y;
+        float dbx = b2.X - b.X, dby = b2.Y - b.Y;
+        dax /= static_cast<float>(n);
+        day /= static_cast<float>(n);
+        dbx /= static_cast<float>(n);
+        dby /= static_cast<float>(n);
+        for (int32_t s = 0; s <= n; ++s) {
+            const float fs = static_cast<float>(s);
+            st[at++] = DesignStitch{a.X + fs * dax, a.Y + fs * day, static_cast<uint8_t>(first ? 1 : 0),
+                                    static_cast<uint8_t>(colourEntry)};
+            st[at++] = DesignStitch{b.X + fs * dbx, b.Y + fs * dby, 0, static_cast<uint8_t>(colourEntry)};
             first = false;
-            AppendBorderRecord(bx + s * dbx, by + s * dby, 0, colourEntry);
         }
     }
+    Engine.JumpCount++;
+    Engine.StitchCount += static_cast<int32_t>(upper - base - 1);
+    st[at] = DesignStitch{};  // the spare record
 }
 
 }  // namespace
@@ -301,16 +349,17 @@ void EmitBorder(int16_t& colourEntry) {
     if (e.ShapeMode == 1 || e.ShapeMode == 2) {
         // The running outline, from the shape's last point back to its first.
         const auto& sc = e.ShapeCoords;
+        auto point = [&](int j) {
+            if (e.ShapeMode == 1) return ShapePoint{cx + sc[j][1] * sc[j][0], cy - sc[j][2] * sc[j][0]};
+            return ShapePoint{cx + sc[j][1], cy - sc[j][2]};
+        };
+        // Checked before the first record: the outline fits the ceiling and
+        // every point lies where a design can hold it.
+        CheckStitchCeiling(int64_t{base} + n);
+        for (int j = n; j >= 1; --j) CheckBorderPoint(point(j).X, point(j).Y);
         for (int j = n; j >= 1; --j) {
-            float x = 0, y = 0;
-            if (e.ShapeMode == 1) {
-                x = cx + sc[j][1] * sc[j][0];
-                y = cy - sc[j][2] * sc[j][0];
-            } else {
-                x = cx + sc[j][1];
-                y = cy - sc[j][2];
-            }
-            AppendBorderRecord(x, y, j == n ? 1 : 0, colourEntry);
+            const ShapePoint p = point(j);
+            AppendBorderRecord(p.X, p.Y, j == n ? 1 : 0, colourEntry);
         }
 
         const int style = e.BorderOptions & 15;

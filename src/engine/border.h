@@ -28,11 +28,13 @@ std::string FindShapeFile(const std::string& folder, const std::string& name);
 // ShapeCoords, scaled by the half extents w and h. 0 when it was read to its
 // last point; non-zero when it cannot be opened or is damaged (a field
 // missing or not a number, an unknown keyword, a point count outside 1 to
-// 32767, a point without its separator); the table is then left as it was.
+// 32767, a point without its separator, a number beyond a billion either
+// way); the table is then left as it was.
 int16_t ReadShapeFile(const std::string& path, const float& w, const float& h);
 
 // Stitches the border in colourEntry after the lettering's records and fills
 // record -1 of Glyphs (its block 0 and, for the hit test, its box: the design
 // box without the border). Clears ShapeFileName when the shape file cannot
-// be read.
+// be read. A border past the stitch ceiling, or with a point beyond what a
+// design holds, throws a DesignLimitError before its records are made.
 void EmitBorder(int16_t& colourEntry);

@@ -13,6 +13,21 @@ void CheckStitchCeiling(int64_t upper) {
     if (upper > MaxDesignStitches) throw DesignLimitError(StitchCeilingReason);
 }
 
+int32_t StitchCountOf(double count) {
+    if (!(count <= MaxDesignStitches)) throw DesignLimitError(StitchCeilingReason);  // NaN too
+    return count < 0 ? 0 : static_cast<int32_t>(std::floor(count));
+}
+
+int32_t DesignUnitsOf(float v) {
+    // 2^31 is a float exactly; every float below it rounds into 32 bits.
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) throw DesignLimitError(SizeCeilingReason);
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+void CheckStitchPosition(double v) {
+    if (!(std::fabs(v) < MaxStitchCoordinate)) throw DesignLimitError(SizeCeilingReason);
+}
+
 int32_t DesignSizeTenths(double tenths, bool halfEven) {
     if (!std::isfinite(tenths) || std::fabs(tenths) > MaxDesignSize) throw DesignLimitError(SizeCeilingReason);
     return static_cast<int32_t>(halfEven ? std::nearbyint(tenths) : std::floor(tenths + 0.5));

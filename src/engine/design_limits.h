@@ -25,6 +25,10 @@ constexpr float MaxStitchSize = 100.0f;
 // Stitch records of one design: far beyond any hoop too, and it keeps the
 // memory of a generation bounded (a record is 12 bytes).
 constexpr int32_t MaxDesignStitches = 4000000;
+// A stitch position, design units either way from the origin: the objects'
+// range plus a text's extent, with room to spare. The design-state reader
+// takes no stitch beyond it, so the generator makes none.
+constexpr float MaxStitchCoordinate = 100.0f * MaxObjectPosition;
 
 class DesignLimitError : public std::runtime_error {
 public:
@@ -33,6 +37,17 @@ public:
 
 // Throws a DesignLimitError when a stitch list would get records 0 .. upper.
 void CheckStitchCeiling(int64_t upper);
+// A count worked out in floating point (rungs of a band, say) as a whole
+// number, rounded down; a DesignLimitError when it is above the stitch
+// ceiling or not a number, so it is never converted out of range.
+int32_t StitchCountOf(double count);
+// A stitch coordinate rounded half to even to whole design units; a
+// DesignLimitError (design size) when it does not fit 32 bits or is not a
+// number.
+int32_t DesignUnitsOf(float v);
+// A DesignLimitError (design size) unless the position lies inside
+// MaxStitchCoordinate either way, where every design state holds it.
+void CheckStitchPosition(double v);
 // A design size (tenths of a millimetre, before rounding) as the 32-bit value
 // it is stored as; a DesignLimitError when it is above MaxDesignSize or not a
 // number. halfEven: rounded halves to even, else halves up.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/thread_palette.h"
+#include "export/thread_colour_record.h"
 #include "services/bounded_array.h"
 
 #include <functional>

@@ -21,7 +21,9 @@ void SetEmptyBox(int32_t box[4]) {
     box[3] = EmptyMax;
 }
 
-int32_t RoundHalfEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Every stitch position the design measures passes here: one beyond 32 bits
+// stops the generation instead of overflowing.
+int32_t RoundHalfEven(float v) { return DesignUnitsOf(v); }
 
 bool IsRunStyle(int style) { return style >= 0 && style <= 2; }
 bool IsTwoRunStyle(int style) { return style == 4 || style == 5; }

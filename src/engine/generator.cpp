@@ -13,8 +13,6 @@
 #include "engine/emission.h"
 #include "platform/font_surface.h"
 #include "platform/surface.h"
-#include "render/preview_renderer.h"
-#include "render/rulers.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/app_globals.h"
@@ -275,17 +273,6 @@ void LayOutText(FontSurface& surface, const std::string& text) {
     }
 }
 
-// Records read from a file before any generation may name stitches the list
-// does not hold; such parts are dropped so nothing indexes past the list.
-void ForgetPartsBeyondStitches() {
-    const int64_t records = Engine.Stitches.Upper() + 1;
-    for (int i = Engine.Glyphs.Lower(); i <= Engine.Glyphs.Upper(); ++i) {
-        GlyphRec& g = Engine.Glyphs[i];
-        for (int p = 0; p < 3; ++p)
-            if (int64_t{g.PartStart[p]} + g.PartCount[p] > records) g.PartStart[p] = g.PartCount[p] = 0;
-    }
-}
-
 void ResetDesign() {
     Engine.ObjectRanges[0] = {100000, 100000};
     Engine.ObjectRanges[1] = {-100000, -100000};
@@ -321,6 +308,15 @@ void ResetDesign() {
 }
 
 }  // namespace
+
+void ForgetPartsBeyondStitches() {
+    const int64_t records = Engine.Stitches.Upper() + 1;
+    for (int i = Engine.Glyphs.Lower(); i <= Engine.Glyphs.Upper(); ++i) {
+        GlyphRec& g = Engine.Glyphs[i];
+        for (int p = 0; p < 3; ++p)
+            if (int64_t{g.PartStart[p]} + g.PartCount[p] > records) g.PartStart[p] = g.PartCount[p] = 0;
+    }
+}
 
 int32_t AlignedLineOffset(int32_t widest, int32_t width, int alignment) {
     if (alignment == 0) return 0;
@@ -384,54 +380,6 @@ FontSurface& GeneratorSurface() {
 std::string StatusLineSize() {
     return FormatLength(static_cast<float>(Engine.ThumbWidth * 0.1)) + " x " +
            FormatLength(static_cast<float>(Engine.ThumbHeight * 0.1));
-}
-
-void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* needle, std::string* report,
-                    bool keep, int textCode, Surface* rulerH, Surface* rulerV) {
-    Engine.Generating = true;
-    Engine.KeepGlyphRecords = keep;
-    FontSurface& textSurface = GeneratorSurface();
-    // The zoom fit divides the picture's size among the design.
-    if (surface != nullptr) {
-        textSurface.ScaleWidth = surface->Width();
-        textSurface.ScaleHeight = surface->Height();
-    }
-    const std::string cleaned = CleanText(text);
-    // A design past the stitch or size ceiling would exhaust the memory or
-    // could not be saved: the generation stops, and the design from before it
-    // stays, with a note for the user.
-    // The stitch list is set aside rather than copied with the rest: the
-    // build starts a fresh one before it reads any.
-    BoundedArray<DesignStitch> stitchesBefore = std::move(Engine.Stitches);
-    Engine.Stitches.Redim(0, 0);
-    EngineState before = Engine;
-    try {
-        BuildDezozudud(textSurface, cleaned, 1050);
-        if (Engine.GeneratedHeight > 0 && Engine.GeneratedHeight != Engine.LetterHeight) {
-            Engine.KeepGlyphRecords = true;
-            BuildDezozudud(textSurface, cleaned, 1050);
-        }
-    } catch (const DesignLimitError& e) {
-        // The stitches shown are the last ones made, at the height they were
-        // made with (the preview and the export scale them by it).
-        const float shownHeight = before.GeneratedHeight;
-        Engine = std::move(before);
-        Engine.Stitches = std::move(stitchesBefore);
-        if (shownHeight > 0) Engine.LetterHeight = shownHeight;
-        Engine.KeepGlyphRecords = false;
-        ForgetPartsBeyondStitches();
-        Engine.GeneratorNotes += App.LfChar + DesignLimitNote(e);
-    }
-    if (surface != nullptr) {
-        DrawRulers(*surface, rulerH, rulerV);
-        DrawStitches(*surface, needle, rulerH, rulerV, 1.0f);
-    }
-    if (report != nullptr) {
-        *report = Translate(static_cast<int16_t>(textCode), std::to_string(Engine.StitchCount),
-                            std::to_string(Engine.JumpCount), std::to_string(Engine.ColourSequence[0]),
-                            StatusLineSize());
-    }
-    Engine.Generating = false;
 }
 
 int16_t EdgeSeparatorLength(const std::string& text, bool atStart) {

@@ -1,20 +1,13 @@
 #pragma once
-// The generation driver: from the typed text to the glyph table (lines,
-// alignment, colour slots, stitching order), the emission and the finish,
-// the zoom fit and the status line.
+// The generator: from the typed text to the glyph table (lines, alignment,
+// colour slots, stitching order), the emission and the finish, the zoom fit
+// and the pieces of the status line. Drawing the result is the caller's step
+// (ui/main/generation_driver.h).
 #include <cstdint>
 #include <string>
 
 #include "engine/design_model.h"
 #include "services/bounded_array.h"
-
-class NeedleShape;  // the needle of the slow redraw (render)
-
-// Generates the design from text and draws it into surface. needle and the
-// rulers may be null (dialog samples); report, when given, receives the
-// status line made from language text textCode.
-void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* needle, std::string* report,
-                    bool keep, int textCode, Surface* rulerH, Surface* rulerV);
 
 // The generator proper. text is already cleaned; margin is in twips. The
 // surface gives the font metrics and outlines and its size for the zoom fit.
@@ -35,6 +28,10 @@ void SplitLines(const std::string& text, const std::string& separator, BoundedAr
 std::string FormatLength(float mm);
 // Index from 1 of the content font named name (blanks trimmed, case-sensitive), 0 when none.
 int16_t FindContentFont(const std::string& name);
+
+// Records read from a file before any generation may name stitches the list
+// does not hold; such parts are dropped so nothing indexes past the list.
+void ForgetPartsBeyondStitches();
 
 // The text surface the main generation works on (created on first use).
 FontSurface& GeneratorSurface();

@@ -7,11 +7,11 @@
 #include "engine/design_model.h"
 #include "platform/font_resources.h"
 #include "platform/font_surface.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
-#include "services/safe_save.h"
+#include "platform/safe_save.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
@@ -130,7 +130,7 @@ bool Finite(float v) { return std::isfinite(v); }
 
 // A stitch of the design-state file: where a generation can put one (the
 // objects' range plus a text's extent), so measuring it stays in 32 bits.
-bool ValidStatePoint(float v) { return Finite(v) && std::fabs(v) <= 100.0f * MaxObjectPosition; }
+bool ValidStatePoint(float v) { return Finite(v) && std::fabs(v) <= MaxStitchCoordinate; }
 
 bool ValidSize(float mm) { return mm == 0 || (Finite(mm) && mm >= MinStitchSize && mm <= MaxStitchSize); }
 

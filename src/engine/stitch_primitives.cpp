@@ -233,7 +233,9 @@ void EmitColumnSegment(float& x, float& y, float dx, float dy, float step, float
     y = py;
     const float r = 2 * std::fabs(h);
     const float spokes = static_cast<float>(std::nearbyint(std::max(std::fabs(turn * r / step) / 2, 1.0f)));
-    const int n = static_cast<int>(spokes);
+    // More spokes than any design holds (a width far beyond its step) stop
+    // the generation rather than overflow the count.
+    const int n = StitchCountOf(spokes);
     const float delta = turn / spokes;
     float theta = a;
     for (int j = 1; j <= n; ++j) {

@@ -1,4 +1,4 @@
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/settings_file.h"
 #include "export/companion_files.h"
 

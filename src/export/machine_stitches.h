@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/thread_palette.h"
+#include "export/thread_colour_record.h"
 #include "services/bounded_array.h"
 
 // One record of the list: 6 bytes, packed, when a file holds it.
@@ -142,6 +142,9 @@ inline bool IsJumpRecord(const MachineStitch& rec) {
 // The exported colour of machine colour number i (through ColourMap); a
 // number outside the table raises std::out_of_range.
 const ThreadColourRecord& ExportedColour(int i);
+
+// Fills the six display colours of every record of the export colour table.
+void BuildDisplayColours(bool keepView, int fadeExcept);
 
 // The index first..last of the palette colour nearest to colour by the sum of
 // the squared differences of Y, Cb and Cr; among equals the lowest index.

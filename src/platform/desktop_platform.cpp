@@ -3,7 +3,7 @@
 #include "platform/desktop_platform.h"
 
 #include "platform/qt_text.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +53,13 @@ bool MakePrivate(const std::string& nativePath) {
 }  // namespace
 
 std::string PrivateTempFolder() {
+    // The session's runtime folder is the user's own by definition; it is
+    // taken only when it is what it claims to be.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+        std::string path = runtime;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        if (IsPrivateFolder(path)) return path;
+    }
     const std::string uid = std::to_string(::getuid());
     const std::string base = PathFromQString(QDir::tempPath());
     const std::string named = base + "/orvantelle-" + uid;

@@ -11,10 +11,12 @@ class QWidget;
 std::string DocumentsFolderPath();
 std::string UserDataFolderPath();
 
-// A temporary folder only this user can enter: "<system temp>/orvantelle-<uid>",
-// made with mode 0700, or found as a real folder (not a link) owned by us with
-// mode 0700; when that name is taken otherwise, a fresh private folder beside
-// it. "" when none can be made.
+// The one folder only this user can enter, for the single-instance lock, the
+// design state and the temporary files: the session's runtime folder
+// (XDG_RUNTIME_DIR) when it is a real folder (not a link) owned by us with
+// mode 0700; where there is none, "<system temp>/orvantelle-<uid>", made with
+// mode 0700 or found as such a folder; when that name is taken otherwise, a
+// fresh private folder beside it. "" when none can be made.
 std::string PrivateTempFolder();
 // True when path is a folder (not a link) owned by this user with mode 0700.
 bool IsPrivateFolder(const std::string& path);

@@ -13,7 +13,7 @@
 
 #include "platform/font_resources.h"
 #include "platform/qt_text.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace {
 

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int BlockSize = 1024;
 constexpr int TransferTimeoutMs = 30000;  // a server that stops answering ends the download
+// What the network may hold for us before we take it: a fast server cannot
+// fill the memory while the file is written block by block.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
 
 QPointer<QNetworkReply> RunningReply;
 
@@ -59,6 +62,7 @@ HttpResult HttpDownload(const std::string& url, const std::string& localPath, in
     request.setTransferTimeout(TransferTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("OrvantelleLet"));
     QNetworkReply* reply = Network().get(request);
+    reply->setReadBufferSize(ReadBufferBytes);
     RunningReply = reply;
 
     bool writeFailed = false, tooLong = false;
@@ -77,6 +81,14 @@ HttpResult HttpDownload(const std::string& url, const std::string& localPath, in
         }
         if (writeFailed || tooLong) reply->abort();
     };
+    // A file announced longer than allowed is refused before its first byte.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (maxBytes > 0 && announced.isValid() && announced.toLongLong() > maxBytes && !tooLong) {
+            tooLong = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

@@ -20,7 +20,8 @@ struct HttpResult {
 // owner-only permissions. block is called after every block of at most 1,024
 // bytes with the total received; the window events run meanwhile (user input
 // deferred inside a timer tick). maxBytes > 0 ends the download as failed once
-// more bytes arrive. An incomplete file is deleted.
+// more bytes arrive, or at once when the server announces more; the bytes
+// waiting in memory stay bounded meanwhile. An incomplete file is deleted.
 HttpResult HttpDownload(const std::string& url, const std::string& localPath, int64_t maxBytes,
                         const std::function<void(int64_t)>& block);
 // Ends a running download (the program is closing); it then fails.

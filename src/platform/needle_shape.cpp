@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "services/app_globals.h"
+#include "platform/screen_metrics.h"
 
 // The control: a filled disc with a light rim, so it stays visible over dark
 // threads and the black preview alike; it lets the mouse through.
@@ -36,7 +36,7 @@ int ToPixels(float twips, int perPixel) {
 NeedleShape::NeedleShape() = default;
 
 NeedleShape::NeedleShape(QWidget* parent) : view_(new NeedleView(parent)) {
-    view_->setGeometry(0, 0, ToPixels(SizeTwips, App.TwipsPerPixelX), ToPixels(SizeTwips, App.TwipsPerPixelY));
+    view_->setGeometry(0, 0, ToPixels(SizeTwips, Screen.TwipsPerPixelX), ToPixels(SizeTwips, Screen.TwipsPerPixelY));
     view_->setVisible(false);
 }
 
@@ -46,7 +46,7 @@ NeedleShape::~NeedleShape() = default;
 void NeedleShape::Move(float left, float top) {
     left_ = left;
     top_ = top;
-    if (view_) view_->move(ToPixels(left, App.TwipsPerPixelX), ToPixels(top, App.TwipsPerPixelY));
+    if (view_) view_->move(ToPixels(left, Screen.TwipsPerPixelX), ToPixels(top, Screen.TwipsPerPixelY));
 }
 
 void NeedleShape::SetFillColor(uint32_t colour) {

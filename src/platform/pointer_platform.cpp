@@ -21,3 +21,10 @@ int ShowCursor(bool show) {
 int CursorDisplayCount() { return DisplayCount; }
 
 QWidget* WindowUnderPointer() { return QApplication::widgetAt(QCursor::pos()); }
+
+void SetBusyPointer(bool on) {
+    QWidget* w = QApplication::activeWindow();
+    if (!w) return;
+    if (on) w->setCursor(Qt::WaitCursor);
+    else w->unsetCursor();
+}

@@ -12,3 +12,5 @@ int CursorDisplayCount();
 // The program's control under the mouse pointer; none over other programs or
 // the desktop.
 QWidget* WindowUnderPointer();
+// Hourglass (on) or the default pointer over the active window.
+void SetBusyPointer(bool on);

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 QString ToQString(const std::string& ansi) { return QString::fromStdString(AnsiToUtf8(ansi)); }
 

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
-#include <unistd.h>
+
+#include "platform/desktop_platform.h"
 
 SingleInstance::SingleInstance(const std::string& folder) {
     const QString dir = QString::fromStdString(folder);
@@ -16,8 +16,6 @@ SingleInstance::SingleInstance(const std::string& folder) {
 
 SingleInstance::~SingleInstance() = default;
 
-std::string SingleInstance::DefaultFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath() + "/OrvantelleLet-" + QString::number(getuid());
-    return dir.toStdString();
-}
+// The lock lives beside the design state and the temporary files, so copies
+// that cannot see each other's lock never share those either.
+std::string SingleInstance::DefaultFolder() { return PrivateTempFolder(); }

@@ -17,8 +17,8 @@ public:
     // False when another running copy holds the lock.
     bool IsFirst() const { return first_; }
 
-    // The per-user folder for the lock: the runtime folder of the session, else
-    // a folder of the user's own under the system's temporary folder.
+    // The per-user folder for the lock: the private folder that also holds the
+    // design state and the temporary files (PrivateTempFolder).
     static std::string DefaultFolder();
 
 private:

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/qt_text.h"
-#include "services/app_globals.h"
-#include "services/core_helpers.h"
-#include "services/safe_save.h"
+#include "platform/screen_metrics.h"
+#include "platform/number_rounding.h"
+#include "platform/safe_save.h"
 
 namespace {
 
@@ -131,11 +131,11 @@ Surface::~Surface() {
     if (view_) view_->surface_ = nullptr;
 }
 
-int64_t Surface::TwipsToPixelX(double twips) { return TwipsToPixel(twips, App.TwipsPerPixelX); }
-int64_t Surface::TwipsToPixelY(double twips) { return TwipsToPixel(twips, App.TwipsPerPixelY); }
+int64_t Surface::TwipsToPixelX(double twips) { return TwipsToPixel(twips, Screen.TwipsPerPixelX); }
+int64_t Surface::TwipsToPixelY(double twips) { return TwipsToPixel(twips, Screen.TwipsPerPixelY); }
 
-float Surface::Width() const { return static_cast<float>(image_.width()) * static_cast<float>(App.TwipsPerPixelX); }
-float Surface::Height() const { return static_cast<float>(image_.height()) * static_cast<float>(App.TwipsPerPixelY); }
+float Surface::Width() const { return static_cast<float>(image_.width()) * static_cast<float>(Screen.TwipsPerPixelX); }
+float Surface::Height() const { return static_cast<float>(image_.height()) * static_cast<float>(Screen.TwipsPerPixelY); }
 
 void Surface::SetSize(float width, float height) {
     const int64_t w = std::clamp<int64_t>(TwipsToPixelX(width), 1, 32767);
@@ -273,7 +273,7 @@ void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t 
 // ---- figures --------------------------------------------------------------
 
 void Surface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
-    const int tx = App.TwipsPerPixelX, ty = App.TwipsPerPixelY;
+    const int tx = Screen.TwipsPerPixelX, ty = Screen.TwipsPerPixelY;
     // Both ends beyond one edge: no pixel of a thin line can be set (an end
     // lands on pixel -1 or less below -(tx + 1) twips, on pixel w or more from
     // w tx + 1 twips). Far-off stitches of a large design mostly end here.
@@ -468,13 +468,13 @@ float Surface::TextWidth(const std::string& text) const {
     const QFontMetricsF fm(Font, &image_);
     double widest = 0;
     for (const std::string& line : SplitLines(text)) widest = std::max(widest, fm.horizontalAdvance(ToQString(line)));
-    return static_cast<float>(widest * App.TwipsPerPixelX);
+    return static_cast<float>(widest * Screen.TwipsPerPixelX);
 }
 
 float Surface::TextHeight(const std::string& text) const {
     const QFontMetricsF fm(Font, &image_);
     const double lines = static_cast<double>(SplitLines(text).size());
-    return static_cast<float>(std::ceil(fm.height()) * lines * App.TwipsPerPixelY);
+    return static_cast<float>(std::ceil(fm.height()) * lines * Screen.TwipsPerPixelY);
 }
 
 // ---- picture --------------------------------------------------------------
@@ -934,20 +934,20 @@ int ShiftOf(Qt::KeyboardModifiers m) {
 
 void SurfaceView::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    emit MouseDown(ButtonsOf(e->button()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * App.TwipsPerPixelX),
-                   static_cast<float>(p.y() * App.TwipsPerPixelY));
+    emit MouseDown(ButtonsOf(e->button()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * Screen.TwipsPerPixelX),
+                   static_cast<float>(p.y() * Screen.TwipsPerPixelY));
 }
 
 void SurfaceView::mouseMoveEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    emit MouseMove(ButtonsOf(e->buttons()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * App.TwipsPerPixelX),
-                   static_cast<float>(p.y() * App.TwipsPerPixelY));
+    emit MouseMove(ButtonsOf(e->buttons()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * Screen.TwipsPerPixelX),
+                   static_cast<float>(p.y() * Screen.TwipsPerPixelY));
 }
 
 void SurfaceView::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    emit MouseUp(ButtonsOf(e->button()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * App.TwipsPerPixelX),
-                 static_cast<float>(p.y() * App.TwipsPerPixelY));
+    emit MouseUp(ButtonsOf(e->button()), ShiftOf(e->modifiers()), static_cast<float>(p.x() * Screen.TwipsPerPixelX),
+                 static_cast<float>(p.y() * Screen.TwipsPerPixelY));
 }
 
 void SurfaceView::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }

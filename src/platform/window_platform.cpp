@@ -1,8 +1,8 @@
 // The window operations of the main-window services over Qt: translucency
 // through the window opacity, the minimum and maximum size, snapping applied
 // when the window has moved or been resized, and the screen's work area.
-#include "services/app_globals.h"
-#include "services/window_services.h"
+#include "platform/screen_metrics.h"
+#include "platform/window_services.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -103,8 +103,8 @@ void SubclassWindow(QWidget* window, float minWidth, float minHeight) {
         w.WindowProcEverInstalled = true;
         if (!window) return;
         w.WindowProcInstalled = true;
-        installedRules = new FrameRules(window, QSize(TwipsToPixelsTrack(minWidth, App.TwipsPerPixelX),
-                                                      TwipsToPixelsTrack(minHeight, App.TwipsPerPixelY)));
+        installedRules = new FrameRules(window, QSize(TwipsToPixelsTrack(minWidth, Screen.TwipsPerPixelX),
+                                                      TwipsToPixelsTrack(minHeight, Screen.TwipsPerPixelY)));
         return;
     }
     // Every later call takes the rules off and never puts them back.
@@ -116,17 +116,17 @@ void SubclassWindow(QWidget* window, float minWidth, float minHeight) {
 void GetWorkAreaTwips(int32_t rect[4]) {
     QRect wa(0, 0, 0, 0);
     if (QScreen* s = PrimaryScreen()) wa = s->availableGeometry();
-    rect[0] = wa.left() * App.TwipsPerPixelX;
-    rect[1] = wa.top() * App.TwipsPerPixelY;
-    rect[2] = (wa.left() + wa.width()) * App.TwipsPerPixelX;
-    rect[3] = (wa.top() + wa.height()) * App.TwipsPerPixelY;
+    rect[0] = wa.left() * Screen.TwipsPerPixelX;
+    rect[1] = wa.top() * Screen.TwipsPerPixelY;
+    rect[2] = (wa.left() + wa.width()) * Screen.TwipsPerPixelX;
+    rect[3] = (wa.top() + wa.height()) * Screen.TwipsPerPixelY;
 }
 
 void GetScreenSizeTwips(int32_t& width, int32_t& height) {
     QSize sz(0, 0);
     if (QScreen* s = PrimaryScreen()) sz = s->geometry().size();
-    width = sz.width() * App.TwipsPerPixelX;
-    height = sz.height() * App.TwipsPerPixelY;
+    width = sz.width() * Screen.TwipsPerPixelX;
+    height = sz.height() * Screen.TwipsPerPixelY;
 }
 
 bool GetMainWindowPlacement(bool& maximized, int32_t rect[4]) {
@@ -138,9 +138,9 @@ bool GetMainWindowPlacement(bool& maximized, int32_t rect[4]) {
     // A maximised or minimised window keeps the rectangle it had as a normal window.
     if ((st & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) && w->normalGeometry().isValid())
         r = w->normalGeometry();
-    rect[0] = r.x() * App.TwipsPerPixelX;
-    rect[1] = r.y() * App.TwipsPerPixelY;
-    rect[2] = r.width() * App.TwipsPerPixelX;
-    rect[3] = r.height() * App.TwipsPerPixelY;
+    rect[0] = r.x() * Screen.TwipsPerPixelX;
+    rect[1] = r.y() * Screen.TwipsPerPixelY;
+    rect[2] = r.width() * Screen.TwipsPerPixelX;
+    rect[3] = r.height() * Screen.TwipsPerPixelY;
     return true;
 }

@@ -3,7 +3,7 @@
 #include "export/machine_stitches.h"
 #include "platform/surface.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "platform/pointer_platform.h"
 
 ExportPictureState ExportPicture;
 

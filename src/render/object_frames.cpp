@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/surface.h"
-#include "render/preview_renderer.h"
+#include "render/preview_state.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 

@@ -12,8 +12,6 @@
 #include "services/app_globals.h"
 #include "services/colour_model.h"
 
-PreviewRendererState PreviewRenderer;
-
 namespace {
 
 int64_t RoundWhole(double v) { return static_cast<int64_t>(std::nearbyint(std::clamp(v, -1e15, 1e15))); }

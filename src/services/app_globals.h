@@ -3,6 +3,8 @@
 // fixed characters, screen factors and the program-wide flags.
 #include <string>
 
+#include "platform/screen_metrics.h"
+
 struct AppGlobals {
     // Folders (no trailing "/"); set by the main window's start-up.
     std::string AppFolder;
@@ -26,10 +28,10 @@ struct AppGlobals {
     const std::string LineBreak = "\r\n";
     const std::string QuoteChar = "\"";
 
-    // A 96-dpi logical screen: 1440 / 96 twips per pixel, so a design measures
-    // the same on every machine.
-    int TwipsPerPixelX = 15;
-    int TwipsPerPixelY = 15;
+    // The screen factors of the stand-ins (platform/screen_metrics.h), under
+    // the names the rest of the program reads them by.
+    int& TwipsPerPixelX = Screen.TwipsPerPixelX;
+    int& TwipsPerPixelY = Screen.TwipsPerPixelY;
 
     // Program-wide flags.
     bool Modified = false;

@@ -1,6 +1,6 @@
 #include "services/byte_files.h"
 
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/core_helpers.h"
 
 #include <cstring>

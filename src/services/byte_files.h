@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "services/safe_save.h"
+#include "platform/safe_save.h"
 
 class FileReadError : public std::runtime_error {
 public:

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "export/machine_stitches.h"
 #include "services/core_helpers.h"
 
 ColourModelState ColourModel;
@@ -102,29 +101,4 @@ int32_t SampleBackground(const std::function<uint32_t(int x, int y)>& getPixel) 
         }
     }
     return RgbOf(static_cast<int32_t>(r), static_cast<int32_t>(g), static_cast<int32_t>(b));
-}
-
-// keepView true and fadeExcept 0 are the only arguments in use; they leave the
-// tones exactly as derived below.
-void BuildDisplayColours(bool keepView, int fadeExcept) {
-    auto& table = Export.ColourTable;
-    const int last = MinOf(static_cast<int>(Export.PatternColourCount), table.Upper());
-    for (int i = table.Lower(); i <= last; ++i) {
-        ThreadColourRecord& rec = table[i];
-        if (i == 0) {
-            rec.DisplayColour[1] = rec.RGB[1];
-            if (rec.RGB[2] != -1) rec.DisplayColour[2] = rec.RGB[2];
-            rec.DisplayColour[3] = GreyColour(rec.DisplayColour[1]);
-            rec.DisplayColour[4] = rec.DisplayColour[3];
-            continue;
-        }
-        const int32_t c = rec.RGB[1];
-        if (rec.RGB[2] != -1) rec.DisplayColour[2] = rec.RGB[2];
-        rec.DisplayColour[5] = ShadeColour(c, 1);
-        rec.DisplayColour[1] = ShadeColour(c, 0);
-        rec.DisplayColour[2] = ShadeColour(rec.DisplayColour[2], 0);
-        rec.DisplayColour[6] = ShadeColour(rec.DisplayColour[1], 2);
-        rec.DisplayColour[3] = GreyColour(rec.DisplayColour[1]);
-        rec.DisplayColour[4] = GreyColour(rec.DisplayColour[5]);
-    }
 }

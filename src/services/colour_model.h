@@ -49,6 +49,3 @@ int32_t MixColours(int32_t colour1, int32_t colour2, int weight);
 // Running half-and-half blend over the top-left 8 x 8 pixels, read column by
 // column. getPixel gives 0x00BBGGRR, or 0xFFFFFFFF where it has no pixel.
 int32_t SampleBackground(const std::function<uint32_t(int x, int y)>& getPixel);
-
-// Fills the six display colours of every record of the export colour table.
-void BuildDisplayColours(bool keepView, int fadeExcept);

@@ -1,6 +1,6 @@
 #include "services/core_helpers.h"
 
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 #include <sys/stat.h>
 

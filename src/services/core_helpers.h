@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/number_rounding.h"
+
 // ---- value routines -------------------------------------------------------
 
 // a when a > b, otherwise b (so b when they are equal).
@@ -32,15 +34,6 @@ constexpr std::common_type_t<X, L, H> ClampValue(const X& x, const L& lo, const 
 template <typename X, typename A, typename B>
 constexpr bool IsBetween(const X& x, const A& a, const B& b) {
     return MinOf(a, b) <= x && x <= MaxOf(a, b);
-}
-
-// v rounded half to even, as the floating-point unit rounds by default, for
-// |v| < 2^51: adding and taking away 1.5 x 2^52 leaves no fraction bits. The
-// same value as std::nearbyint without a library call, for the drawing's
-// per-stitch arithmetic.
-constexpr double RoundToEven(double v) {
-    constexpr double Shift = 6755399441055744.0;
-    return (v + Shift) - Shift;
 }
 
 template <typename V, typename M>

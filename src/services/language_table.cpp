@@ -5,7 +5,7 @@
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
 #include "services/settings_file.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 #include <sys/stat.h>
 

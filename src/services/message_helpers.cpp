@@ -1,6 +1,6 @@
 // Small services the messages share with the settings file, the update check
 // and the file writers.
-#include "services/messages.h"
+#include "services/message_helpers.h"
 
 #include "platform/event_pump.h"
 

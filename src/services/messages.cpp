@@ -2,19 +2,16 @@
 
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
 #include "services/language_table.h"
 #include "services/sorted_list.h"
-#include "services/update_check.h"
-#include "services/window_services.h"
-#include "ui/dialogs/warning_box.h"
-
-#include <QWidget>
+#include "services/update_state.h"
 
 #include <vector>
 
 const char* const MakerWebAddress = "www.orvantelle.example";
 const char* const MakerMailAddress = "support@orvantelle.example";
+
+std::function<void(QWidget* ctl)> MessageBoxHook;
 
 namespace {
 
@@ -25,18 +22,12 @@ const char* const CreditTranslation1 = "the Orvantelle language team";
 const char* const CreditTranslation2 = "our users";
 
 void ShowTheBox(QWidget* ctl) {
-    FormLook.FocusWindowCountSaved = FormLook.FocusWindowCount;
-    RunWarningBox();
-    // Drops the entries of FocusWindows that the box registered.
-    FormLook.FocusWindowCount = FormLook.FocusWindowCountSaved;
-    if (FormLook.FocusWindows.Upper() > FormLook.FocusWindowCount)
-        FormLook.FocusWindows.RedimPreserve(FormLook.FocusWindowCount);
-    if (!ctl) {
-        if (WindowServices.MainWindow) WindowServices.MainWindow->update();
+    if (MessageBoxHook) {
+        MessageBoxHook(ctl);
         return;
     }
-    if (QWidget* form = ctl->window()) form->update();
-    PointAtControl(ctl, -1, -1);
+    // No box to ask with: as a question closed without a button.
+    Messages.MsgResult = Messages.MsgResult != 0 && Messages.MsgCloseCancels ? MsgNoAnswer : 0;
 }
 
 }  // namespace

@@ -5,37 +5,14 @@
 // language table, show the message box modally and leave the button chosen in
 // MsgResult.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "services/message_helpers.h"
 
 class QWidget;
 
-struct MessageState {
-    std::string MsgTitle;
-    std::string MsgText;        // lines separated by line feeds
-    int16_t MsgAlignment = 2;   // 0 left, 2 centred
-    int16_t MsgIconKind = 0;    // bit 1: the program's picture; bit 2: About layout
-    // Before the box: -1 two buttons, 0 one. After it: -1 first button,
-    // 0 second button (also a question closed without a button), -2 Help,
-    // -3 Check for updates.
-    int16_t MsgResult = 0;
-    // Set before a question, cleared after it. MsgCloseCancels: a question
-    // whose second button throws something away; closed without a button it
-    // answers MsgNoAnswer, so that the caller can call its command off.
-    // MsgDefaultSecond: the second button is the one Return presses and the
-    // pointer starts on (for a question whose first button destroys).
-    bool MsgCloseCancels = false;
-    bool MsgDefaultSecond = false;
-    std::string MsgCustomText;  // shown by code 99
-    double ProgressTimer = 0;   // seconds on the monotonic clock of the last progress refresh
-    uint32_t ProgressRecords = 0;  // records ticked by RecordProgressTick
-};
-extern MessageState Messages;
-
-// MsgResult of a question with MsgCloseCancels closed without a button.
-constexpr int16_t MsgNoAnswer = 1;
-
-// The program's own version and the values of its About box.
-constexpr int32_t ProgramVersion = 10500;
+// The values of the About box.
 extern const char* const MakerWebAddress;
 extern const char* const MakerMailAddress;
 
@@ -50,20 +27,8 @@ std::string AboutText();
 // The notes block of the update offer for the language code ("en", "fr", ...).
 std::string UpdateNotesBlock(const std::string& languageCode);
 
-// "«s»" with guillemets (Windows-1252 bytes), else s in double quotes.
-std::string QuoteText(const std::string& s, bool useGuillemets);
-// 10500 gives "1.05.00": first digit, next two, last two.
-std::string FormatVersion(int32_t version);
-
-// Lets the window process its events at most every half second while a file
-// writer runs. Uses a monotonic clock, so it keeps working past midnight.
-void ProgressTick(int16_t stage, const std::string& text);
-// ProgressTick for a caller that ticks after every record of a long file:
-// the clock is read once every 128 ticks, so the ticks cost next to nothing
-// (inline, so the count is all that runs between those).
-inline void RecordProgressTick(int16_t stage, const std::string& text) {
-    if (++Messages.ProgressRecords % 128 == 0) ProgressTick(stage, text);
-}
-void ShowExportProgress(int16_t stage, const std::string& text);
-// Seconds on the monotonic clock.
-double MonotonicSeconds();
+// How the message procedures show their box. The window installs the
+// program's own box at start (ui/dialogs/warning_box.h); ctl is the control
+// that gets the focus back, or null. Without a box a question counts as
+// closed without an answer: its second button.
+extern std::function<void(QWidget* ctl)> MessageBoxHook;

@@ -1,12 +1,12 @@
 #include "services/settings_file.h"
-#include "services/safe_save.h"
+#include "platform/safe_save.h"
 
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/messages.h"
-#include "services/window_services.h"
-#include "services/update_check.h"
+#include "services/message_helpers.h"
+#include "platform/window_services.h"
+#include "services/update_state.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,25 +1,22 @@
 #include "services/update_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include "platform/internet.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "platform/pointer_platform.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 
-UpdateCheckState Update;
-
 namespace {
 
-constexpr int32_t MaxSetupBytes = 512 * 1024 * 1024;  // no setup of ours comes near it
-constexpr int64_t MaxCatalogueBytes = 4 * 1024 * 1024;
 constexpr int DigestLength = 32;
 constexpr int16_t UnknownSizeTextCode = 0x7349;
 
@@ -51,8 +48,17 @@ std::string UpdateSetupFileName(int32_t version) {
     return UpdateBaseName() + "-" + FormatVersion(version) + "-setup.exe";
 }
 
-bool ReadUpdateCatalogue(InputFile& in) {
-    Update.CatalogueRead = false;
+namespace {
+
+// The qualifying entry a catalogue read has found so far.
+struct CatalogueOffer {
+    std::string VersionText, SetupName, Digest, Notes1, Notes2;
+    int32_t Size = 0;
+};
+
+// Reads every entry; false at the first damage (a count or length that does
+// not fit). Only the last qualifying entry is kept in offer.
+bool ReadCatalogueEntries(InputFile& in, CatalogueOffer& offer) {
     try {
         const int16_t count = in.ReadInt16();
         if (count < 0) return false;
@@ -82,22 +88,36 @@ bool ReadUpdateCatalogue(InputFile& in) {
             ReadText16(in);
             if (product == UpdateProductId() && version > ProgramVersion) {
                 // The last qualifying entry in file order wins, whatever its version.
-                Update.UpdateVersionText = FormatVersion(version);
-                Update.UpdateSetupName = UpdateSetupFileName(version);
-                Update.UpdateSetupSize = size;
-                Update.UpdateSetupDigest = digest;
-                Update.UpdateNotes1 = notes1;
-                Update.UpdateNotes2 = notes2;
+                offer = CatalogueOffer{FormatVersion(version), UpdateSetupFileName(version), digest, notes1, notes2,
+                                       size};
             }
         }
     } catch (const FileReadError&) {
-        Update.UpdateSetupName.clear();
-        Update.UpdateSetupDigest.clear();
-        Update.UpdateSetupSize = 0;
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReadUpdateCatalogue(InputFile& in) {
+    // Nothing of a damaged catalogue is taken: the result stays empty, and
+    // the version and notes of an earlier check stay as they were.
+    Update.UpdateSetupName.clear();
+    Update.UpdateSetupDigest.clear();
+    Update.UpdateSetupSize = 0;
+    Update.CatalogueRead = false;
+    CatalogueOffer offer;
+    if (!ReadCatalogueEntries(in, offer)) return false;
     Update.CatalogueRead = true;
-    return !Update.UpdateSetupName.empty();
+    if (offer.SetupName.empty()) return false;
+    Update.UpdateVersionText = offer.VersionText;
+    Update.UpdateSetupName = offer.SetupName;
+    Update.UpdateSetupSize = offer.Size;
+    Update.UpdateSetupDigest = offer.Digest;
+    Update.UpdateNotes1 = offer.Notes1;
+    Update.UpdateNotes2 = offer.Notes2;
+    return true;
 }
 
 bool CheckForUpdates() {
@@ -109,7 +129,8 @@ bool CheckForUpdates() {
     std::string base = Update.UpdateBaseUrl;
     if (base.back() != '/') base += '/';
     const std::string local = WithBackslash(App.TempFolder) + "_updates.dat";
-    if (!DownloadFile(base + "_updates.dat", local, true)) return false;
+    // The catalogue is cut off at its own limit while it arrives.
+    if (!DownloadFile(base + "_updates.dat", local, true, MaxCatalogueBytes)) return false;
     InputFile in;
     if (!in.Open(local)) return false;
     if (in.Size() > MaxCatalogueBytes) return false;
@@ -133,16 +154,18 @@ std::string DownloadProgressText(int64_t received, double now, double& lastShown
     return Translate(UnknownSizeTextCode, got);
 }
 
-bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress) {
+bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress, int64_t maxBytes) {
     SetBusyPointer(true);
     double lastShown = MonotonicSeconds();
     const int64_t expected = showProgress ? Update.UpdateSetupSize : 0;
+    // A setup of a known size stops at that size; anything else at the limit.
+    const int64_t limit = expected > 0 ? std::min(expected, maxBytes) : maxBytes;
     auto block = [&](int64_t received) {
         if (!showProgress || !Update.DownloadLabel) return;
         const std::string text = DownloadProgressText(received, MonotonicSeconds(), lastShown);
         if (!text.empty()) Update.DownloadLabel(text);
     };
-    const HttpResult r = HttpDownload(url, localPath, expected > 0 ? expected : MaxSetupBytes, block);
+    const HttpResult r = HttpDownload(url, localPath, limit, block);
     bool ok = r.Complete;
     if (ok && expected > 0 && r.Received != expected) {
         ok = false;  // shorter than the catalogue says

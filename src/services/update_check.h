@@ -4,38 +4,11 @@
 // download of a file with its progress line, the MD5 digest of a file with
 // its own progress line, and two small web helpers.
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "services/update_state.h"
+
 class InputFile;
-
-// The product site's update folder, the default of UpdateBaseUrl.
-inline constexpr const char* DefaultUpdateBaseUrl = "https://www.orvantelle.example/updates/";
-
-struct UpdateCheckState {
-    // The update folder, an http or https address ending with "/"; a setting
-    // ("UpdtAddr") whose default is the product site's https address.
-    std::string UpdateBaseUrl = DefaultUpdateBaseUrl;
-    std::string UpdateSetupName;    // setup of the newer version; empty when none
-    std::string UpdateVersionText;  // e.g. 1.05.01
-    int32_t UpdateSetupSize = 0;    // bytes; 0 when the catalogue gives none
-    std::string UpdateSetupDigest;  // 32 hexadecimal characters or empty
-    std::string UpdateNotes1;       // English notes
-    std::string UpdateNotes2;       // French notes
-    // Where the download and the digest show their progress: the caption
-    // setter of a label (empty: no progress shown), and the text codes.
-    std::function<void(const std::string&)> DownloadLabel;
-    int16_t DownloadTextCode = 0x7344;
-    std::function<void(const std::string&)> DigestLabel;
-    int16_t DigestTextCode = 0x7345;
-    // The last check downloaded the catalogue and read it whole: a check that
-    // found nothing can tell "no newer version" from "could not tell".
-    bool CatalogueRead = false;
-    // The setup handed to the desktop; the temporary folder keeps it at exit.
-    std::string HandedOverFile;
-};
-extern UpdateCheckState Update;
-
 
 int16_t UpdateProductId();        // 10
 std::string UpdateBaseName();     // "OrvantelleLet"
@@ -48,14 +21,22 @@ bool CheckForUpdates();
 // Reads a catalogue. Every entry of product 10 with a version above the
 // program's own replaces the one before; its size and digest are its own.
 // False for a damaged catalogue (a count or length that does not fit) or when
-// no entry qualifies.
+// no entry qualifies; the setup's name, size and digest are then empty and
+// the version text and notes keep their values.
 bool ReadUpdateCatalogue(InputFile& in);
+
+// The largest setup and the largest catalogue ever fetched.
+inline constexpr int64_t MaxSetupBytes = 512 * 1024 * 1024;
+inline constexpr int64_t MaxCatalogueBytes = 4 * 1024 * 1024;
 
 // Downloads url into localPath, with the progress line when showProgress.
 // True only when the server answered 200 with every byte it announced (and
 // UpdateSetupSize bytes when the catalogue gave a size, for a download with
-// progress); a failed or short download leaves no file.
-bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress);
+// progress); a failed or short download leaves no file. The download stops,
+// failed, as soon as more than maxBytes arrive or are announced, and with
+// progress and a known setup size as soon as more than that size do.
+bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress,
+                  int64_t maxBytes = MaxSetupBytes);
 
 // The progress caption of a download after `received` bytes, or "" when the
 // line keeps its text. lastShown is the monotonic second of the last caption

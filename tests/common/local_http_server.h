@@ -1,12 +1,14 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the update tests: each path answers
 // with a fixed status and body; a response can announce more bytes than it
-// sends (a broken connection). It runs on the test's own event loop, so it
+// sends (a broken connection), or stream a huge body that is made while it
+// is sent (so the test holds only a small piece of it at a time). It runs on the test's own event loop, so it
 // answers while the code under test waits for its download.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -16,6 +18,8 @@ public:
         int Status = 200;
         QByteArray Body;
         qint64 AnnouncedLength = -1;  // -1: the body's own length
+        qint64 StreamedBytes = 0;     // > 0: this many bytes of filler follow the body
+        bool AnnounceLength = true;   // false: no Content-Length, the end of the connection ends the body
     };
 
     LocalHttpServer() {
@@ -31,6 +35,11 @@ public:
     int Hits(const std::string& path) const {
         auto it = hits_.find("/" + path);
         return it == hits_.end() ? 0 : it->second;
+    }
+    // Bytes of the body handed to the connections of path so far.
+    qint64 Sent(const std::string& path) const {
+        auto it = sent_.find("/" + path);
+        return it == sent_.end() ? 0 : it->second;
     }
 
 private:
@@ -49,16 +58,41 @@ private:
             ++hits_[path];
             auto it = routes_.find(path);
             Response r = it != routes_.end() ? it->second : Response{404, "not here", -1};
-            const qint64 announced = r.AnnouncedLength >= 0 ? r.AnnouncedLength : r.Body.size();
+            const qint64 announced =
+                r.AnnouncedLength >= 0 ? r.AnnouncedLength : r.Body.size() + r.StreamedBytes;
             QByteArray head = "HTTP/1.1 " + QByteArray::number(r.Status) + " Answer\r\n";
             head += "Content-Type: application/octet-stream\r\n";
-            head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+            if (r.AnnounceLength) head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
             head += "Connection: close\r\n\r\n";
             socket->write(head + r.Body);
-            socket->disconnectFromHost();
+            sent_[path] += r.Body.size();
+            if (r.StreamedBytes <= 0) {
+                socket->disconnectFromHost();
+                return;
+            }
+            // The filler follows in pieces as the client takes them.
+            auto* left = new qint64(r.StreamedBytes);
+            QObject::connect(socket, &QObject::destroyed, [left] { delete left; });
+            auto more = [this, socket, left, path] {
+                static const QByteArray piece(64 * 1024, 'x');
+                while (*left > 0 && socket->bytesToWrite() < 4 * piece.size() &&
+                       socket->state() == QAbstractSocket::ConnectedState) {
+                    const qint64 n = std::min<qint64>(*left, piece.size());
+                    socket->write(piece.constData(), n);
+                    *left -= n;
+                    sent_[path] += n;
+                }
+                if (*left == 0) {
+                    *left = -1;
+                    socket->disconnectFromHost();
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
         });
     }
     QTcpServer server_;
     std::map<std::string, Response> routes_;
     std::map<std::string, int> hits_;
+    std::map<std::string, qint64> sent_;
 };

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "common/await.h"
+#include "ui/dialogs/warning_box.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own box, as the main window installs it at start.
+    InstallWarningBox();
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::InstallLeftoverChecks();
     testsupport::WatchModalWindows();

@@ -123,6 +123,9 @@ TEST_F(Border, RefusesDamagedShapeFiles) {
         {"point without separator", Points("POLAR", {"0.5<0", "0.5;90"})},
         {"number that does not parse", Points("RELATIVE", {"0;0.5", "0.5x;0"})},
         {"infinite number", Points("RELATIVE", {"0;inf"})},
+        {"number beyond a billion", Points("FILL", {"0;0", "1e10;0", "0;1", "1;1"})},
+        {"angle beyond a billion", Points("POLAR", {"0.5<-2e9"})},
+        {"huge number", Points("RELATIVE", {"0;1e300"})},
         {"unknown keyword", Points("SPIRAL", {"0.5<0"})},
         {"title count beyond the file", "9,en:A\r\n"},
         {"title count not a number", "one,en:A\r\nPOLAR\r\n1\r\n0.5<0\r\n"},
@@ -146,6 +149,10 @@ TEST_F(Border, RefusesDamagedShapeFiles) {
     EXPECT_EQ(Engine.ShapeCoords[1][2], 10.0f);
     EXPECT_EQ(Engine.ShapeCoords[2][1], 5.0f);
     EXPECT_EQ(Engine.ShapeCoords[2][2], 0.0f);
+    // a billion box sizes is the largest number taken
+    testsupport::WriteAll(App.ShapesFolder + "/_b.txt", Points("FILL", {"1e9;-1e9", "0;0"}));
+    ASSERT_EQ(ReadShapeFile(App.ShapesFolder + "/_b.txt", w, h), 0);
+    EXPECT_EQ(Engine.ShapeCoords[1][1], 2e10f);
 }
 
 TEST_F(Border, PolarCircleSpansTheBorderSizeTimesTheLargerSide) {

@@ -2,7 +2,9 @@
 // the stitch or size ceiling stops with a note instead of exhausting memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
 #include "services/app_globals.h"
 #include "services/language_table.h"
@@ -238,6 +241,18 @@ TEST_F(DesignLimits, SizesPastTheCeilingAreRefusedBeforeTheyReach32Bits) {
     EXPECT_EQ(DesignSizeTenths(2.5, false), 3);
     for (double bad : {MaxDesignSize + 1, 3e9, -3e9, std::nan(""), double{INFINITY}})
         EXPECT_THROW(DesignSizeTenths(bad, false), DesignLimitError) << bad;
+    // Positions: rounded into 32 bits or refused; inside the state's range or refused.
+    EXPECT_EQ(DesignUnitsOf(2.5f), 2);
+    EXPECT_EQ(DesignUnitsOf(-2147483520.0f), -2147483520);
+    for (float bad : {2147483648.0f, -2147483648.0f, 1e20f, float{NAN}, float{INFINITY}})
+        EXPECT_THROW(DesignUnitsOf(bad), DesignLimitError) << bad;
+    EXPECT_NO_THROW(CheckStitchPosition(MaxStitchCoordinate - 1));
+    for (double bad : {double{MaxStitchCoordinate}, -double{MaxStitchCoordinate}, std::nan("")})
+        EXPECT_THROW(CheckStitchPosition(bad), DesignLimitError) << bad;
+    EXPECT_EQ(StitchCountOf(7.9), 7);
+    EXPECT_EQ(StitchCountOf(MaxDesignStitches), MaxDesignStitches);
+    for (double bad : {MaxDesignStitches + 1.0, 1e300, std::nan(""), double{INFINITY}})
+        EXPECT_THROW(StitchCountOf(bad), DesignLimitError) << bad;
     EXPECT_NO_THROW(CheckStitchCeiling(MaxDesignStitches));
     EXPECT_THROW(CheckStitchCeiling(int64_t{MaxDesignStitches} + 1), DesignLimitError);
     EXPECT_EQ(ClampLetterHeight(6.3e-7), MinLetterHeight);
@@ -266,4 +281,146 @@ TEST_F(DesignLimits, TheDesignStateHoldsOnlyWhatAGenerationCanMake) {
     Engine.LetterHeight = 3;
     EXPECT_FALSE(LoadDesignState());
     EXPECT_EQ(Engine.LetterHeight, 3);
+}
+
+namespace {
+
+// A FILL band of 100 points whose two rails swing `swing` box sizes to
+// either side from point to point: every stripe holds rungs in proportion to
+// the swing.
+std::string ZigzagBand(const std::string& swing) {
+    std::string text = "1,en:Zigzag\r\nFILL\r\n100\r\n";
+    for (int rail = 0; rail < 2; ++rail)
+        for (int k = 1; k <= 50; ++k)
+            text += std::string(k % 2 ? "" : "-") + swing + (rail == 0 ? ";0.5\r\n" : ";-0.5\r\n");
+    return text;
+}
+
+class BorderLimits : public DesignLimits {
+protected:
+    void SetUp() override {
+        DesignLimits::SetUp();
+        Language = {};
+        App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
+        App.ShapesFolder = dir + "/Shapes";
+        std::filesystem::create_directory(App.ShapesFolder);
+        Engine.DesignText = "Ab";
+        Engine.LetterHeight = 0.8f;
+        Generate(Engine.DesignText, false);
+        ASSERT_GT(Engine.StitchCount, 50);
+        ASSERT_EQ(Engine.GeneratorNotes, "");
+    }
+    static void UseShape(const std::string& name, const std::string& text) {
+        testsupport::WriteAll(App.ShapesFolder + "/" + name, text);
+        Engine.ShapeFileName = name;
+    }
+    // The design state saved, a different design put in its place, and the
+    // state loaded back: the same stitches and records again.
+    static void ExpectStateRoundTrip() {
+        const EngineState saved = Engine;
+        ASSERT_TRUE(SaveDesignState());
+        Engine.Stitches.Redim(0, 0);
+        Engine.Glyphs.Redim(-1, 0);
+        ASSERT_TRUE(LoadDesignState());
+        EXPECT_TRUE(Engine.Stitches == saved.Stitches);
+        EXPECT_EQ(Engine.Glyphs, saved.Glyphs);
+    }
+};
+
+}  // namespace
+
+TEST_F(BorderLimits, BandsPastTheStitchCeilingLeaveTheDesignWithTheLettersNote) {
+    const EngineState before = Engine;
+    const std::string note = Translate(0x73F8, std::to_string(MaxDesignStitches));
+    for (const std::string swing : {"2000", "1e6", "1e7", "1e9"}) {
+        SCOPED_TRACE(swing);
+        Engine.GeneratorNotes.clear();
+        UseShape("_Zig100x" + swing + ".txt", ZigzagBand(swing));
+        Generate(Engine.DesignText, true);
+        EXPECT_NE(Engine.GeneratorNotes.find(note), std::string::npos);
+        EXPECT_LE(Engine.Stitches.Upper(), MaxDesignStitches);
+        EXPECT_TRUE(Engine.Stitches == before.Stitches);
+        EXPECT_EQ(Engine.StitchCount, before.StitchCount);
+        EXPECT_EQ(Engine.Glyphs, before.Glyphs);
+        EXPECT_FALSE(Engine.Generating);
+        ExpectStateRoundTrip();
+    }
+}
+
+TEST_F(BorderLimits, ABandJustUnderTheCeilingIsMadeAndItsStateReloads) {
+    // Deformation off: both half extents are half the larger side (size 1).
+    const auto& r = Engine.ObjectRanges;
+    const double w = 0.5 * std::max(r[1].X - r[0].X, r[1].Y - r[0].Y);
+    const double step = 0.5 * 0.4 / (15 * 0.8 * 25.4 / 1440);
+    // 49 stripes of two records a rung, each stripe 4 w swing long.
+    const double rungs = 0.9 * MaxDesignStitches / 98;
+    const double swing = rungs * step * 2.83 / (4 * w);
+    UseShape("_Zig100xNear.txt", ZigzagBand(std::to_string(swing)));
+    Generate(Engine.DesignText, true);
+    ASSERT_EQ(Engine.GeneratorNotes, "");
+    EXPECT_EQ(Engine.ShapeFileName, "_Zig100xNear.txt");
+    EXPECT_GT(Engine.Glyphs[-1].PartCount[0], MaxDesignStitches / 2);
+    EXPECT_LE(Engine.Stitches.Upper(), MaxDesignStitches);
+    ExpectStateRoundTrip();
+}
+
+TEST_F(BorderLimits, OutlinesBeyondWhatADesignHoldsAreRefusedBeforeTheyAreMade) {
+    const EngineState before = Engine;
+    const std::string sizeNote = Translate(0x73F9, std::to_string(static_cast<int64_t>(MaxDesignSize / 10000)));
+    struct Case {
+        const char* what;
+        std::string text;
+        int16_t style;
+    };
+    const Case cases[] = {
+        {"a polar ring a billion boxes wide", "0\r\nPOLAR\r\n3\r\n1e9<0\r\n1e9<120\r\n1e9<240\r\n", 0},
+        {"a relative walk far out, in satin", "0\r\nRELATIVE\r\n3\r\n0;0\r\n1e8;0\r\n0;1e8\r\n", 1},
+        {"a band with a far rail, rungs few", "0\r\nFILL\r\n4\r\n1e6;0\r\n1e6;0\r\n0;0\r\n0;0\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine.GeneratorNotes.clear();
+        Engine.BorderOptions = c.style;
+        UseShape("_far.txt", c.text);
+        Generate(Engine.DesignText, true);
+        EXPECT_NE(Engine.GeneratorNotes.find(sizeNote), std::string::npos) << Engine.GeneratorNotes;
+        EXPECT_TRUE(Engine.Stitches == before.Stitches);
+        ExpectStateRoundTrip();
+    }
+}
+
+TEST_F(BorderLimits, ADecoratedBorderReachingPastTheEdgeStopsAndTheDesignStaysSavable) {
+    // The smallest letters and the widest satin: the column reaches far
+    // beyond the ring it follows.
+    Engine.LetterHeight = MinLetterHeight;
+    Engine.SatinWidth1 = MaxStitchSize;
+    Engine.SatinWidth2 = MaxStitchSize;
+    Generate(Engine.DesignText, true);
+    ASSERT_EQ(Engine.GeneratorNotes, "");
+    const EngineState before = Engine;
+    const auto& r = Engine.ObjectRanges;
+    const double w = 0.5 * std::max(r[1].X - r[0].X, r[1].Y - r[0].Y);
+    const std::string sizeNote = Translate(0x73F9, std::to_string(static_cast<int64_t>(MaxDesignSize / 10000)));
+    // Points well inside the edge, and the same ring a little further in.
+    struct Case {
+        double reach;  // of the ring's points, in design units
+        bool refused;
+    };
+    for (const Case c : {Case{0.99 * MaxStitchCoordinate, true}, Case{0.9 * MaxStitchCoordinate, false}}) {
+        SCOPED_TRACE(c.reach);
+        std::string ring = "0\r\nPOLAR\r\n13\r\n";
+        for (int d = 0; d <= 360; d += 30) ring += std::to_string(c.reach / (2 * w)) + "<" + std::to_string(d) + "\r\n";
+        Engine.BorderOptions = 1;
+        Engine.GeneratorNotes.clear();
+        UseShape("_ring.txt", ring);
+        Generate(Engine.DesignText, true);
+        if (c.refused) {
+            EXPECT_NE(Engine.GeneratorNotes.find(sizeNote), std::string::npos) << Engine.GeneratorNotes;
+            EXPECT_TRUE(Engine.Stitches == before.Stitches);
+        } else {
+            EXPECT_EQ(Engine.GeneratorNotes, "");
+            EXPECT_GT(Engine.Glyphs[-1].PartCount[0], 13);
+        }
+        ExpectStateRoundTrip();
+    }
 }

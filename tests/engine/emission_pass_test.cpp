@@ -10,6 +10,7 @@
 #include "engine/design_model.h"
 #include "engine/emission.h"
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "platform/font_resources.h"
 #include "platform/font_surface.h"
 #include "services/app_globals.h"

@@ -1,4 +1,5 @@
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 
 #include <gtest/gtest.h>
 

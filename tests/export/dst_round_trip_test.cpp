@@ -5,6 +5,7 @@
 #include "dst_decoder.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/thread_palette.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"

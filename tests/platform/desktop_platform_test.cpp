@@ -1,6 +1,7 @@
 #include "common/replace_question.h"
 #include "common/test_support.h"
 #include "platform/desktop_platform.h"
+#include "platform/single_instance.h"
 #include "services/app_globals.h"
 #include "services/system_services.h"
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 using namespace testsupport;
 
@@ -34,7 +36,31 @@ TEST(PrivateTempFolder, OwnedByUsWithModeRwxOnly) {
     EXPECT_EQ(PrivateTempFolder(), t);  // the same folder on every call
 }
 
+// Runs with XDG_RUNTIME_DIR set to value (unset when null) and puts the
+// variable back as it was.
+class RuntimeFolderScope {
+public:
+    explicit RuntimeFolderScope(const char* value)
+        : had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), before_(qgetenv("XDG_RUNTIME_DIR")) {
+        if (value)
+            qputenv("XDG_RUNTIME_DIR", value);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ~RuntimeFolderScope() {
+        if (had_)
+            qputenv("XDG_RUNTIME_DIR", before_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool had_;
+    QByteArray before_;
+};
+
 TEST(PrivateTempFolder, FoldersWithLooseRightsOrLinksAreNotUsed) {
+    const RuntimeFolderScope noRuntimeFolder(nullptr);  // where the session has none
     const std::string base = MakeTempDir();
     qputenv("TMPDIR", QByteArray::fromStdString(base));
     const std::string named = base + "/orvantelle-" + std::to_string(::getuid());
@@ -53,6 +79,56 @@ TEST(PrivateTempFolder, FoldersWithLooseRightsOrLinksAreNotUsed) {
     EXPECT_NE(other, named);
     EXPECT_TRUE(IsPrivateFolder(other));
     qunsetenv("TMPDIR");
+}
+
+TEST(PrivateTempFolder, TheSessionsRuntimeFolderHoldsTheLockAndTheTemporaryFiles) {
+    const std::string base = MakeTempDir();
+    qputenv("TMPDIR", QByteArray::fromStdString(base));
+    const std::string fallback = base + "/orvantelle-" + std::to_string(::getuid());
+    const std::string runtime = base + "/run";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ::chmod(runtime.c_str(), 0700);
+    {
+        const RuntimeFolderScope scope(runtime.c_str());
+        EXPECT_EQ(PrivateTempFolder(), runtime);
+        EXPECT_EQ(SingleInstance::DefaultFolder(), runtime);  // the lock sits beside the design state
+        const RuntimeFolderScope slash((runtime + "/").c_str());
+        EXPECT_EQ(PrivateTempFolder(), runtime);
+    }
+    // A runtime folder that is not private is passed over for one of our own.
+    const std::string loose = base + "/loose";
+    ASSERT_EQ(::mkdir(loose.c_str(), 0700), 0);
+    ::chmod(loose.c_str(), 0755);
+    const std::string link = base + "/link";
+    ASSERT_EQ(::symlink(runtime.c_str(), link.c_str()), 0);
+    for (const std::string& bad : {loose, link, std::string("run"), base + "/missing", std::string("")}) {
+        const RuntimeFolderScope scope(bad.c_str());
+        EXPECT_EQ(PrivateTempFolder(), fallback) << bad;
+        EXPECT_EQ(SingleInstance::DefaultFolder(), fallback) << bad;
+    }
+    EXPECT_TRUE(IsPrivateFolder(fallback));
+    qunsetenv("TMPDIR");
+}
+
+TEST(PrivateTempFolder, CopiesWithDifferentRuntimeFoldersHaveTheirOwnLock) {
+    const std::string a = MakeTempDir(), b = MakeTempDir();
+    ::chmod(a.c_str(), 0700);
+    ::chmod(b.c_str(), 0700);
+    std::unique_ptr<SingleInstance> first, second, third;
+    {
+        const RuntimeFolderScope scope(a.c_str());
+        first = std::make_unique<SingleInstance>(SingleInstance::DefaultFolder());
+        third = std::make_unique<SingleInstance>(SingleInstance::DefaultFolder());
+    }
+    {
+        const RuntimeFolderScope scope(b.c_str());
+        second = std::make_unique<SingleInstance>(SingleInstance::DefaultFolder());
+    }
+    EXPECT_TRUE(first->IsFirst());
+    EXPECT_FALSE(third->IsFirst());  // the same folder: the same lock
+    EXPECT_TRUE(second->IsFirst());
+    EXPECT_EQ(::access((a + "/OrvantelleLet.lock").c_str(), F_OK), 0);
+    EXPECT_EQ(::access((b + "/OrvantelleLet.lock").c_str(), F_OK), 0);
 }
 
 TEST(Wave, ShippedClicksAreShortPcm) {

@@ -1,5 +1,5 @@
 #include "services/app_globals.h"
-#include "services/window_services.h"
+#include "platform/window_services.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -8,6 +8,7 @@
 #include "services/settings_file.h"
 #include "common/test_support.h"
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "render_test_support.h"
 #include "services/colour_model.h"
 

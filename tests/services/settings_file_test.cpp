@@ -1,7 +1,7 @@
 #include "common/test_support.h"
 #include "services/app_globals.h"
 #include "services/settings_file.h"
-#include "services/window_services.h"
+#include "platform/window_services.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -126,6 +126,44 @@ TEST(UpdateCatalogue, DamagedCataloguesAreRefused) {
     EXPECT_TRUE(Update.UpdateSetupName.empty());
 }
 
+TEST(UpdateCatalogue, ADamagedCatalogueLeavesNothingOfAnEarlierEntry) {
+    const CatalogueEntry offered{10, 10502, SizeBytes(7) + DigestA, "offered", ""};
+    std::string negativeExtra = Catalogue({offered, {10, 10503, "", "", ""}});
+    const size_t second = Catalogue({offered}).size() + 2 + 4;  // the second entry's extra length
+    negativeExtra[second] = '\xFF';
+    negativeExtra[second + 1] = '\xFF';
+    std::string announcedMore = Catalogue({offered});
+    announcedMore[0] = '\x02';
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a second entry with a negative extra length", negativeExtra},
+        {"a second entry with a negative size", Catalogue({offered, {10, 10503, SizeBytes(-1) + DigestB, "", ""}})},
+        {"a size beyond any setup", Catalogue({offered, {10, 10503, SizeBytes(INT32_MAX), "", ""}})},
+        {"a second entry cut short", Catalogue({offered, {10, 10503, SizeBytes(9) + DigestB, "n", ""}}).substr(0, 90)},
+        {"more entries announced than there are", announcedMore},
+        {"a negative count", "\xFF\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Update = UpdateCheckState{};
+        Update.UpdateVersionText = "1.05.09";
+        Update.UpdateNotes1 = "earlier notes";
+        Update.UpdateSetupName = "earlier";
+        Update.UpdateSetupSize = 3;
+        Update.UpdateSetupDigest = DigestB;
+        InputFile in = InputFile::FromBytes(c.bytes);
+        EXPECT_FALSE(ReadUpdateCatalogue(in));
+        EXPECT_EQ(Update.UpdateSetupName, "");
+        EXPECT_EQ(Update.UpdateSetupSize, 0);
+        EXPECT_EQ(Update.UpdateSetupDigest, "");
+        // what an earlier check found is not replaced by a damaged catalogue
+        EXPECT_EQ(Update.UpdateVersionText, "1.05.09");
+        EXPECT_EQ(Update.UpdateNotes1, "earlier notes");
+    }
+}
+
 TEST(FileDigestTest, StandardDigests) {
     const std::string dir = testsupport::MakeTempDir();
     struct Case {
@@ -263,4 +301,56 @@ TEST_F(DownloadTest, CheckForUpdatesFetchesAndReadsTheCatalogue) {
     EXPECT_TRUE(Update.UpdateSetupName.empty());
     Update.UpdateBaseUrl = "ftp://127.0.0.1/";
     EXPECT_FALSE(CheckForUpdates());
+}
+
+TEST_F(DownloadTest, AHugeCatalogueIsCutAtItsLimitWhileItArrivesAndLeavesNoFile) {
+    const std::string local = temp_ + "/_updates.dat";
+    const QByteArray catalogue = QByteArray::fromStdString(Catalogue({{10, 10501, SizeBytes(1) + DigestA, "n", ""}}));
+    constexpr qint64 Huge = 600LL * 1024 * 1024;
+    for (const bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "length announced" : "no length announced");
+        LocalHttpServer server;
+        ASSERT_TRUE(server.Listening());
+        Update.UpdateBaseUrl = server.BaseUrl();
+        LocalHttpServer::Response r{200, catalogue, -1};
+        r.StreamedBytes = Huge;
+        r.AnnounceLength = announced;
+        server.Set("_updates.dat", r);
+        EXPECT_FALSE(CheckForUpdates());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(local)));
+        EXPECT_EQ(server.Hits("_updates.dat"), 1);
+        // The server was stopped near the limit, not after sending it all.
+        EXPECT_LT(server.Sent("_updates.dat"), 3 * MaxCatalogueBytes);
+        EXPECT_TRUE(QDir(QString::fromStdString(temp_)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    // A catalogue of just the limit is read; one byte more is refused.
+    QByteArray full = catalogue;
+    full.append(QByteArray(MaxCatalogueBytes - full.size(), '\0'));
+    server_.Set("_updates.dat", {200, full, -1});
+    Update.UpdateBaseUrl = server_.BaseUrl();
+    EXPECT_TRUE(CheckForUpdates());
+    full.append('\0');
+    server_.Set("_updates.dat", {200, full, -1});
+    EXPECT_FALSE(CheckForUpdates());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(local)));
+}
+
+TEST_F(DownloadTest, TheSetupStopsAtTheSizeTheCatalogueGave) {
+    const std::string local = temp_ + "/setup.exe";
+    Update.UpdateSetupSize = 10000;
+    for (const bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "length announced" : "no length announced");
+        LocalHttpServer::Response r{200, QByteArray(10000, 's'), -1};
+        r.StreamedBytes = 600LL * 1024 * 1024;
+        r.AnnounceLength = announced;
+        server_.Set("big.exe", r);
+        const qint64 before = server_.Sent("big.exe");
+        EXPECT_FALSE(DownloadFile(server_.BaseUrl() + "big.exe", local, true));
+        EXPECT_FALSE(FileExists(local));
+        EXPECT_LT(server_.Sent("big.exe") - before, 16 * 1024 * 1024);
+    }
+    // Exactly the size arrives whole.
+    server_.Set("setup.exe", {200, QByteArray(10000, 's'), -1});
+    EXPECT_TRUE(DownloadFile(server_.BaseUrl() + "setup.exe", local, true));
+    EXPECT_EQ(testsupport::ReadAll(local).size(), 10000u);
 }

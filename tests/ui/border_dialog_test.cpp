@@ -263,3 +263,41 @@ TEST_F(BorderDialogTest, EditMenuOpensTheBorderDialogAroundTheDesignState) {
     ASSERT_EQ(Engine.RequestCount, 1);
     EXPECT_TRUE(Engine.RequestQueue[Engine.RequestRead].KeepRecords);
 }
+
+TEST_F(BorderDialogTest, AShapePastTheStitchCeilingKeepsTheWholeDesignFromBeforeTheDialog) {
+    // A band whose rails swing two thousand box widths: millions of rungs.
+    std::string band = "1,en:Huge band\r\nFILL\r\n100\r\n";
+    for (int rail = 0; rail < 2; ++rail)
+        for (int k = 1; k <= 50; ++k) band += std::string(k % 2 ? "" : "-") + "2000" + (rail ? ";-0.5\r\n" : ";0.5\r\n");
+    WriteFile(shapes_ + "/_Zig100x2000.txt", band);
+    const EngineState before = Engine;
+    ASSERT_GT(before.StitchCount, 100);
+    Engine.GeneratorNotes.clear();
+    // The sample is stitched with a small shape first; then the huge band is chosen.
+    Engine.ShapeFileName = "_apple.txt";
+    int sampleStitches = 0;
+    QuitWhenServed(0, [&] {
+        sampleStitches = Engine.StitchCount;
+        auto* d = static_cast<BorderDialog*>(OpenPropertyDialog);
+        d->cShp->setCurrentRow(RowOf(*d, "Huge band"));
+    });
+    window_->m_Sel[52]->trigger();
+    ASSERT_NE(sampleStitches, before.StitchCount);  // the sample was another design
+    EXPECT_EQ(Engine.ShapeFileName, "_Zig100x2000.txt");
+    ASSERT_GE(Engine.RequestCount, 1);
+    Ticks(Engine.RequestCount);  // the regeneration with the huge band is refused
+    EXPECT_EQ(Engine.RequestCount, 0);
+    // The note, once, though the sample was refused too.
+    const std::string note = Translate(0x73F8, "4000000");
+    const size_t at = Engine.GeneratorNotes.find(note);
+    EXPECT_NE(at, std::string::npos) << Engine.GeneratorNotes;
+    EXPECT_EQ(Engine.GeneratorNotes.find(note, at + 1), std::string::npos) << Engine.GeneratorNotes;
+    // The design from before the dialog, whole: stitches, counts, threads and height.
+    EXPECT_TRUE(Engine.Stitches == before.Stitches);
+    EXPECT_EQ(Engine.StitchCount, before.StitchCount);
+    EXPECT_EQ(Engine.JumpCount, before.JumpCount);
+    EXPECT_TRUE(Engine.ColourSequence == before.ColourSequence);
+    EXPECT_EQ(Engine.LetterHeight, before.LetterHeight);
+    EXPECT_EQ(Engine.ThumbWidth, before.ThumbWidth);
+    EXPECT_EQ(Engine.Glyphs, before.Glyphs);
+}

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "engine/project_file.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/settings_file.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/main/dialog_openers.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/object_frames.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/system_services.h"
 #include "ui/main/edit_commands.h"
 #include "ui/main_fixture.h"

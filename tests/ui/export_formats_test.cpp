@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/thread_palette.h"
 #include "export/format_decoders.h"
 #include "export/machine_stitches.h"

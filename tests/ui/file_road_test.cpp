@@ -6,9 +6,10 @@
 #include <filesystem>
 
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
 #include "export/machine_stitches.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/core_helpers.h"
 #include "services/language_table.h"
 #include "services/messages.h"

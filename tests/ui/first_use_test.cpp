@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
 #include "export/machine_stitches.h"
 #include "services/messages.h"

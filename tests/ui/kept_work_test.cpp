@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "engine/generator.h"
+#include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
 #include "services/core_helpers.h"
 #include "services/language_table.h"

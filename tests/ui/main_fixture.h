@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,14 @@ protected:
         qputenv("XDG_CONFIG_HOME", (home_ + "/config").c_str());
         QDir().mkpath(QString::fromStdString(home_ + "/tmp"));
         qputenv("TMPDIR", (home_ + "/tmp").c_str());
+        // The private folder of the lock, the design state and the temporary
+        // files: each test has its own, as each session has.
+        runtimeBefore_ = qgetenv("XDG_RUNTIME_DIR");
+        hadRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        QDir().mkpath(QString::fromStdString(home_ + "/rt"));
+        QFile::setPermissions(QString::fromStdString(home_ + "/rt"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (home_ + "/rt").c_str());
         options_.AppFolder = testsupport::ProgramDir();
         options_.LockFolder = home_ + "/lock";
     }
@@ -103,6 +112,10 @@ protected:
         if (window_ && !Main.Unloaded) window_->Form_Unload();
         window_.reset();
         qunsetenv("TMPDIR");
+        if (hadRuntime_)
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
         ResetProgramState();
         // Leaving the program before its first activation quits the event
         // loop; later modal dialogs of this process must run.
@@ -118,6 +131,8 @@ protected:
         for (int i = 0; i < n; ++i) window_->Tim_Timer();
     }
     std::string home_;
+    QByteArray runtimeBefore_;
+    bool hadRuntime_ = false;
     StartOptions options_;
     std::unique_ptr<MainWindow> window_;
 };

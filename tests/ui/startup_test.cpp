@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "engine/project_file.h"
 #include "services/core_helpers.h"
@@ -261,6 +262,46 @@ TEST_F(MainWindowTest, ExitEmptiesTheTemporaryFolderAndStops) {
     PostRequest(1, "x", GlyphRec{}, false, 0, 0);
     w.Tim_Timer();
     EXPECT_EQ(Engine.RequestCount, 1);
+}
+
+TEST_F(MainWindowTest, CopiesWithTheirOwnRuntimeFoldersKeepTheirOwnDesignState) {
+    // The first copy, in this session's runtime folder, keeps a design state.
+    const std::string runtimeA = home_ + "/rt";
+    Load();
+    EXPECT_EQ(App.TempFolder, runtimeA + "/OrvantelleLet");
+    Engine.Stitches.Redim(0, 1);
+    Engine.Stitches[0].X = 11;
+    ASSERT_TRUE(SaveDesignState());
+    const std::string stateA = App.TempFolder + "/OrvantelleLet";
+    const std::string bytesA = testsupport::ReadAll(stateA);
+    ASSERT_FALSE(bytesA.empty());
+
+    // A second copy in another session: its own lock, its own state, and its
+    // exit empties only its own temporary folder.
+    const std::string runtimeB = home_ + "/rt2";
+    ASSERT_EQ(::mkdir(runtimeB.c_str(), 0700), 0);
+    ::chmod(runtimeB.c_str(), 0700);
+    qputenv("XDG_RUNTIME_DIR", runtimeB.c_str());
+    StartOptions other = options_;
+    other.LockFolder.clear();  // the default: the private folder
+    MainWindow second;
+    ASSERT_TRUE(second.Form_Load(other));
+    EXPECT_EQ(App.TempFolder, runtimeB + "/OrvantelleLet");
+    EXPECT_TRUE(FileExists(runtimeB + "/OrvantelleLet.lock"));
+    second.Form_Activate();
+    Engine.Stitches.Redim(0, 1);
+    Engine.Stitches[0].X = 22;
+    ASSERT_TRUE(SaveDesignState());
+    EXPECT_TRUE(FileExists(runtimeB + "/OrvantelleLet/OrvantelleLet"));
+    second.m_Fil_Click(99);
+    EXPECT_FALSE(FileExists(runtimeB + "/OrvantelleLet/OrvantelleLet"));
+
+    EXPECT_EQ(testsupport::ReadAll(stateA), bytesA);
+    App.TempFolder = runtimeA + "/OrvantelleLet";
+    Engine.Stitches.Redim(0, 0);
+    ASSERT_TRUE(LoadDesignState());
+    ASSERT_EQ(Engine.Stitches.Upper(), 1);
+    EXPECT_EQ(Engine.Stitches[0].X, 11);
 }
 
 TEST_F(MainWindowTest, NewEmptiesTheDesignWithoutMarkingItModified) {

@@ -1,13 +1,13 @@
 #include "services/app_globals.h"
-#include "services/form_look.h"
 #include "common/await.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "common/language_fixture.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "services/update_check.h"
-#include "services/window_services.h"
+#include "platform/window_services.h"
 #include "ui/dialogs/warning_window.h"
 
 #include <QApplication>

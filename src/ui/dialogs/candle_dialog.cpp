@@ -12,7 +12,7 @@
 #include "engine/stitch_primitives.h"
 #include "platform/surface.h"
 #include "services/app_globals.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/system_services.h"
 #include "ui/dialogs/satin_dialogs.h"
 

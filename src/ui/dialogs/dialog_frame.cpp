@@ -13,7 +13,7 @@
 #include "platform/qt_text.h"
 #include "platform/surface.h"
 #include "services/app_globals.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/language_table.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"

@@ -1,16 +1,16 @@
 #include "ui/dialogs/warning_window.h"
 
 #include "platform/qt_text.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
 #include "ui/dialogs/warning_box.h"
-#include "services/window_services.h"
+#include "platform/window_services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -357,3 +357,20 @@ void RunWarningBox() {
     box.Form_Load();
     box.exec();
 }
+
+void ShowWarningBoxFor(QWidget* ctl) {
+    FormLook.FocusWindowCountSaved = FormLook.FocusWindowCount;
+    RunWarningBox();
+    // Drops the entries of FocusWindows that the box registered.
+    FormLook.FocusWindowCount = FormLook.FocusWindowCountSaved;
+    if (FormLook.FocusWindows.Upper() > FormLook.FocusWindowCount)
+        FormLook.FocusWindows.RedimPreserve(FormLook.FocusWindowCount);
+    if (!ctl) {
+        if (WindowServices.MainWindow) WindowServices.MainWindow->update();
+        return;
+    }
+    if (QWidget* form = ctl->window()) form->update();
+    PointAtControl(ctl, -1, -1);
+}
+
+void InstallWarningBox() { MessageBoxHook = ShowWarningBoxFor; }

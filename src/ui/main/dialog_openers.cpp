@@ -4,10 +4,10 @@
 
 #include "engine/design_model.h"
 #include "engine/project_file.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/system_services.h"
@@ -18,6 +18,43 @@
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
 
+namespace {
+
+// What the design's stitches were made with that the design-state file does
+// not hold. The dialog's samples change it; put back with the state, the
+// design after the dialog is whole even when the regeneration that follows
+// is refused (a change past the stitch ceiling keeps the design before it).
+struct MadeWith {
+    int32_t StitchCount, JumpCount;
+    BoundedArray<int16_t> ColourSequence, GlyphOrder;
+    int16_t ColourSlotCount, CurrentEntry;
+    float GeneratedHeight, MeasuredWidth, MeasuredHeight;
+    RangePoint ObjectRanges[2];
+
+    static MadeWith Take() {
+        const EngineState& e = Engine;
+        return MadeWith{e.StitchCount,     e.JumpCount,       e.ColourSequence,  e.GlyphOrder,
+                        e.ColourSlotCount, e.CurrentEntry,    e.GeneratedHeight, e.MeasuredWidth,
+                        e.MeasuredHeight,  {e.ObjectRanges[0], e.ObjectRanges[1]}};
+    }
+    void PutBack() const {
+        EngineState& e = Engine;
+        e.StitchCount = StitchCount;
+        e.JumpCount = JumpCount;
+        e.ColourSequence = ColourSequence;
+        e.GlyphOrder = GlyphOrder;
+        e.ColourSlotCount = ColourSlotCount;
+        e.CurrentEntry = CurrentEntry;
+        e.GeneratedHeight = GeneratedHeight;
+        e.MeasuredWidth = MeasuredWidth;
+        e.MeasuredHeight = MeasuredHeight;
+        e.ObjectRanges[0] = ObjectRanges[0];
+        e.ObjectRanges[1] = ObjectRanges[1];
+    }
+};
+
+}  // namespace
+
 bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_ptr<PropertyDialog>(QWidget*)>& make) {
     // A request still waiting would be served into the dialog's sample records,
     // or after the restore with the text it was posted for: let it run first.
@@ -27,6 +64,7 @@ bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_p
         ShowErrorMessage(99, &window);
         return false;
     }
+    const MadeWith made = MadeWith::Take();
     FormLook.FocusWindowCountSaved = FormLook.FocusWindowCount;
     {
         std::unique_ptr<PropertyDialog> dialog = make(&window);
@@ -36,7 +74,7 @@ bool ShowAroundDesignState(MainWindow& window, const std::function<std::unique_p
     }
     FormLook.FocusWindowCount = FormLook.FocusWindowCountSaved;
     FormLook.FocusWindows.RedimPreserve(FormLook.FocusWindowCount);
-    LoadDesignState();
+    if (LoadDesignState()) made.PutBack();
     return true;
 }
 

@@ -18,7 +18,7 @@
 #include "render/object_frames.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/system_services.h"
 #include "ui/main/main_state.h"
 #include "ui/main/dialog_openers.h"

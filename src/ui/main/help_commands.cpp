@@ -4,10 +4,11 @@
 #include <QWidget>
 
 #include "platform/internet.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
+#include "platform/pointer_platform.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/system_services.h"

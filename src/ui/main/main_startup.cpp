@@ -27,7 +27,7 @@
 #include "platform/internet.h"
 #include "platform/qt_text.h"
 #include "platform/surface.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"

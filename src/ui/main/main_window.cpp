@@ -1,7 +1,4 @@
 #include "ui/main/main_window.h"
-#include "ui/main/dialog_openers.h"
-#include "ui/main/object_dialogs.h"
-#include "ui/main/file_commands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -31,6 +28,7 @@
 #include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/text_box.h"
+#include "ui/dialogs/warning_box.h"
 
 MainState Main;
 MainWindow* MainForm = nullptr;
@@ -110,8 +108,10 @@ void FitComboToEntries(QComboBox* box, int left, int right) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
+    InstallWarningBox();
     BuildControls();
     BuildMenus();
+    ConnectCommands();
     InstallPointerFeedback();
     ConnectSettingsMenus();
     ConnectEditCommands();
@@ -359,10 +359,8 @@ void MainWindow::BuildMenus() {
     entry(m_Edit, m_Sel, 53, "&Satin properties...", "0210");
     entry(m_Edit, m_Sel, 54, "&Blanket properties...", "0211");
     entry(m_Edit, m_Sel, 55, "&Candlewick properties...", "0213");
-    ConnectDialogOpeners(*this);
     sep(m_Edit, m_Sel, 60);
     entry(m_Edit, m_Sel, 61, "&Add object...", "0215");
-    ConnectObjectDialogs(*this);
 
     m_View = top("&View", "0003");
     entry(m_View, m_Shw, 0, "Show &jumps", "0301");
@@ -476,7 +474,6 @@ void MainWindow::BuildMenus() {
     entry(em, m_EmbCr, 5, "Create thumbnail 4x4\"", "0565");
     for (int i = 0; i <= 5; ++i) {
         m_EmbCr[i]->setEnabled(true);
-        connect(m_EmbCr[i], &QAction::triggered, this, [i] { m_EmbCr_Click(i); });
         m_EmbCr[i]->setProperty("built", true);
     }
 

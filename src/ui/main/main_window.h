@@ -32,7 +32,7 @@ using MenuArray = std::map<int, QAction*>;
 struct StartOptions {
     std::string AppFolder;     // empty: the folder of the executable
     std::string CommandLine;   // the whole command line after the program name
-    std::string LockFolder;    // empty: the user's runtime folder
+    std::string LockFolder;    // empty: the private folder (the session's runtime folder)
 };
 
 class MainWindow : public QMainWindow {
@@ -201,6 +201,7 @@ private:
     std::unique_ptr<NeedleShape> needle_;
     void BuildControls();
     void BuildMenus();
+    void ConnectCommands();  // the dialog, object and file commands (main_commands.cpp)
     void InstallPointerFeedback();
     void InstallTypingRedirect();
     bool redirecting_ = false;

@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "render/object_frames.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/system_services.h"
 #include "ui/dialogs/add_obj_dialog.h"
 #include "ui/dialogs/prop_dialog.h"

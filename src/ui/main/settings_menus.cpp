@@ -23,7 +23,7 @@
 #include "render/shaded_segment.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "services/language_table.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"

@@ -10,7 +10,7 @@
 #include "engine/project_file.h"
 #include "platform/font_resources.h"
 #include "platform/font_surface.h"
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"

@@ -1,5 +1,6 @@
+#include "platform/pointer_platform.h"
 #include "services/app_globals.h"
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "common/language_fixture.h"
 #include "services/language_table.h"
 #include "services/settings_file.h"

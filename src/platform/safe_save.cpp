@@ -1,4 +1,4 @@
-#include "services/safe_save.h"
+#include "platform/safe_save.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "services/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace {
 

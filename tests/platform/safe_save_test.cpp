@@ -15,7 +15,7 @@
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
-#include "services/safe_save.h"
+#include "platform/safe_save.h"
 
 using std::string;
 

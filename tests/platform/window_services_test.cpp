@@ -1,4 +1,4 @@
-#include "services/window_services.h"
+#include "platform/window_services.h"
 
 #include <QApplication>
 #include <QWidget>

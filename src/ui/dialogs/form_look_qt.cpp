@@ -1,7 +1,7 @@
 // The form look over Qt Widgets: palettes for the theme colours, captions from
 // the tags, the focus-follow list, the pointer and focus helpers, the focus
 // rectangle as a small overlay, and rounded corners as a window mask.
-#include "services/form_look.h"
+#include "ui/dialogs/form_look_qt.h"
 
 #include "platform/event_pump.h"
 #include "platform/qt_text.h"
@@ -219,13 +219,6 @@ void KeepListSelectionVisible(QAbstractItemView* list, float rowHeight) {
     const int top = NewTopRow(s, t, rows, count);
     if (top < 0 || top >= count) return;
     list->scrollTo(list->model()->index(top, 0), QAbstractItemView::PositionAtTop);
-}
-
-void SetBusyPointer(bool on) {
-    QWidget* w = QApplication::activeWindow();
-    if (!w) return;
-    if (on) w->setCursor(Qt::WaitCursor);
-    else w->unsetCursor();
 }
 
 void SetRedraw(QWidget* control, bool on) {

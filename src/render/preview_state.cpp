@@ -1,0 +1,3 @@
+#include "render/preview_state.h"
+
+PreviewRendererState PreviewRenderer;

@@ -1,0 +1,3 @@
+#include "services/update_state.h"
+
+UpdateCheckState Update;
