@@ -4,19 +4,17 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
+
+#include "common/await.h"
 
 // Clicks button in the next question box once it shows; counts the questions
-// in asked.
+// in asked. Fails when no question shows within the wait's bound.
 inline void AnswerReplaceQuestion(QMessageBox::StandardButton button, int* asked) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button, asked] {
+    testsupport::Await("the question whether to replace the file", [button, asked] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!box) return false;
         ++*asked;
         box->button(button)->click();
+        return true;
     });
-    poll->start(10);
 }

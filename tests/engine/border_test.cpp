@@ -12,6 +12,7 @@
 #include "engine/border.h"
 #include "engine/design_finish.h"
 #include "engine/design_model.h"
+#include "engine/stitch_primitives.h"
 #include "services/app_globals.h"
 #include "services/settings_file.h"
 
@@ -260,6 +261,41 @@ TEST_F(Border, EveryOutlineStyleDecoratesTheRunningOutline) {
         // the running outline stays under the decoration
         EXPECT_NEAR(r[36].X, 100, 1e-3) << style;
         EXPECT_NEAR(r[36].Y, 0, 1e-3) << style;
+    }
+}
+
+TEST_F(Border, EachMotifStyleRepeatsItsOwnMotifAtItsOwnSize) {
+    // Styles 3 to 10 are motifs 1 to 8, each at its own size entry 0 to 7;
+    // every entry a size of its own, so a neighbour's size shows.
+    const double unit = 15 * 25.4 / 1440;  // mm of one design unit at letter height 1
+    for (int style = 3; style <= 10; ++style) {
+        SCOPED_TRACE(style);
+        SetUp();
+        LoadBox();
+        for (int i = 0; i < 8; ++i) Engine.MotifSizes[i] = 2.0f + 0.5f * static_cast<float>(i);
+        // One straight segment, left to right, 200 long: from (-100, 0) to (100, 0).
+        Shape("_bar.txt", Points("RELATIVE", {"0.5;0", "-1;0"}));
+        Engine.BorderOptions = static_cast<int16_t>(style);
+        int16_t entry = 2;
+        EmitBorder(entry);
+        const std::vector<DesignStitch> r = BorderRecords();
+        const int motif = style - 2;
+        const int n = MotifPointCount(motif);
+        const double size = (2.0 + 0.5 * (style - 3)) / unit;
+        ASSERT_GE(r.size(), static_cast<size_t>(4 + 2 * n));
+        EXPECT_NEAR(r[1].X, 100, 1e-3);  // the outline's segment
+        EXPECT_NEAR(r[2].X, -100, 1e-3);  // the decoration starts where the segment does
+        EXPECT_NEAR(r[2].Y, 0, 1e-3);
+        EXPECT_EQ((r.size() - 4) % static_cast<size_t>(n), 0u);  // whole motifs only
+        // The first two repeats, point by point, along and across the segment.
+        for (int rep = 0; rep < 2; ++rep)
+            for (int k = 1; k <= n; ++k) {
+                const DesignStitch& s = r[3 + static_cast<size_t>(rep * n + k - 1)];
+                EXPECT_NEAR(s.X, -100 + (rep + MotifPointX(motif, k)) * size, 1e-3) << rep << " " << k;
+                EXPECT_NEAR(s.Y, MotifPointY(motif, k) * size, 1e-3) << rep << " " << k;
+            }
+        EXPECT_NEAR(r.back().X, 100, 1e-3);  // and it ends at the segment's end
+        EXPECT_NEAR(r.back().Y, 0, 1e-3);
     }
 }
 

@@ -44,6 +44,8 @@ protected:
         surface.ScaleWidth = 9000;
         surface.ScaleHeight = 6000;
     }
+    // A test's own random source reads that test's locals.
+    void TearDown() override { Engine = {}; }
     void Build(const std::string& text, int mode = 0) {
         Engine.EffectWord = mode * 65536;
         BuildDezozudud(surface, text, 1050);

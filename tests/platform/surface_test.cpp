@@ -126,6 +126,47 @@ TEST(Surface, BoxOutlineTouchesEachPixelOnce) {
     EXPECT_EQ(n, 2 * 10 + 2 * 5);
 }
 
+TEST(Surface, ABoxGivenFromAnyCornerIsTheSameBox) {
+    // Corners (1, 2) and (10, 8) in pixels, given in each of the four orders:
+    // bottom-up, right-to-left and both draw what top-down draws.
+    const float corners[4][4] = {{15, 30, 150, 120}, {15, 120, 150, 30}, {150, 30, 15, 120}, {150, 120, 15, 30}};
+    struct Look {
+        int drawStyle;
+        int fillStyle;
+        bool filledBox;
+    };
+    for (const Look& look : {Look{DrawStyleSolid, FillStyleTransparent, false},
+                             Look{DrawStyleDot, FillStyleTransparent, false},
+                             Look{DrawStyleSolid, FillStyleSolid, false},
+                             Look{DrawStyleSolid, FillStyleTransparent, true}}) {
+        QImage expected;
+        for (const auto& c : corners) {
+            Surface s(20, 20);
+            s.DrawStyle = look.drawStyle;
+            s.FillStyle = look.fillStyle;
+            s.FillColor = 0x0000FF;
+            if (look.filledBox)
+                s.FilledBox(c[0], c[1], c[2], c[3], 0x00FF00);
+            else
+                s.Box(c[0], c[1], c[2], c[3], 0x808080);
+            // the current position is the second corner as given
+            EXPECT_EQ(s.CurrentX, c[2]);
+            EXPECT_EQ(s.CurrentY, c[3]);
+            if (expected.isNull()) {
+                expected = Snapshot(s);
+                if (look.drawStyle != DrawStyleSolid) continue;
+                // the top-down box itself: its corners drawn, the pixel outside not
+                EXPECT_NE(s.GetPixel(1, 2), 0u);
+                EXPECT_NE(s.GetPixel(10, 8), 0u);
+                EXPECT_EQ(s.GetPixel(11, 9), 0u);
+            }
+            EXPECT_EQ(Snapshot(s), expected) << "from " << c[0] << "," << c[1] << " to " << c[2] << "," << c[3]
+                                             << " style " << look.drawStyle << " fill " << look.fillStyle
+                                             << (look.filledBox ? " filled box" : "");
+        }
+    }
+}
+
 TEST(Surface, DottedAndDashDotDotLinesLeaveGaps) {
     Surface s(60, 3);
     s.DrawStyle = DrawStyleDot;

@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace testsupport;
 
@@ -192,7 +196,7 @@ TEST_F(SettingsFileTest, RoundTrip) {
     written.ZoomIndex = 7;
     written.AutoZoomOn = true;
     written.RulersMode = 2;
-    written.DisplayUnits = 2;
+    written.DisplayUnits = 1;
     written.ExportFolder = "/exports";
     written.ExportFormat = 8;
     written.ExportFile = "/exports/out.vav";
@@ -251,6 +255,136 @@ TEST_F(SettingsFileTest, RoundTrip) {
     EXPECT_EQ(Settings.WindowTop, written.WindowTop);
     EXPECT_EQ(Settings.WindowWidth, written.WindowWidth);
     EXPECT_EQ(Settings.WindowHeight, written.WindowHeight);
+}
+
+// Every option the file carries, by name, as text: two states compare option
+// by option and a difference names the option.
+std::vector<std::pair<std::string, std::string>> OptionValues(const SettingsState& s) {
+    auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+    auto n = [](int v) { return std::to_string(v); };
+    return {{"AutoCheck", b(s.AutoCheck)},
+            {"ControlFocus", b(s.ControlFocus)},
+            {"ShowHotKeys", b(s.ShowHotKeys)},
+            {"LanguageName", s.LanguageName},
+            {"SoundsOn", b(s.SoundsOn)},
+            {"StartupMode", n(s.StartupMode)},
+            {"MagGlassFlags", n(s.MagGlassFlags)},
+            {"ShowJumps", b(s.ShowJumps)},
+            {"StitchDotMode", n(s.StitchDotMode)},
+            {"ShowBoundingBox", b(s.ShowBoundingBox)},
+            {"AxesShown", b(s.AxesShown)},
+            {"ShowNeedle", b(s.ShowNeedle)},
+            {"NeedleStatus", b(s.NeedleStatus)},
+            {"PauseAtColour", b(s.PauseAtColour)},
+            {"SimDelay", n(s.SimDelay)},
+            {"ApplicationMethod", n(s.ApplicationMethod)},
+            {"PropSortOrder", n(s.PropSortOrder)},
+            {"ZoomIndex", n(s.ZoomIndex)},
+            {"AutoZoomOn", b(s.AutoZoomOn)},
+            {"RulersMode", n(s.RulersMode)},
+            {"DisplayUnits", n(s.DisplayUnits)},
+            {"ExportFolder", s.ExportFolder},
+            {"ExportFormat", n(s.ExportFormat)},
+            {"ExportFile", s.ExportFile},
+            {"ProjectFolder", s.ProjectFolder},
+            {"ProjectFile", s.ProjectFile},
+            {"FontFolder", s.FontFolder},
+            {"AddObjFont", s.AddObjFont},
+            {"BackTexture", b(s.BackTexture)},
+            {"EmbedThumbnail", n(s.EmbedThumbnail)},
+            {"Effect3D", n(s.Effect3D)},
+            {"Maximized", b(s.Maximized)},
+            {"WindowLeft", n(s.WindowLeft)},
+            {"WindowTop", n(s.WindowTop)},
+            {"WindowWidth", n(s.WindowWidth)},
+            {"WindowHeight", n(s.WindowHeight)}};
+}
+
+// The options that differ between two states, with both values.
+std::string Differences(const SettingsState& got, const SettingsState& expected) {
+    const auto a = OptionValues(got), b = OptionValues(expected);
+    std::string out;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].second != b[i].second) out += a[i].first + " is " + a[i].second + ", not " + b[i].second + "; ";
+    return out;
+}
+
+// One option at a time moves away from a background state, all the others
+// staying: an option written or read under another option's key shows as a
+// change of that other option, or as the moved one coming back unmoved.
+TEST_F(SettingsFileTest, EachOptionTravelsUnderItsOwnKeyAlone) {
+    SettingsState background = Settings;  // the window rectangle of the set-up
+    background.RulersMode = 1;            // -1 only means "never read"; the file holds 0-2
+    background.ExportFolder = "/e";
+    background.ProjectFolder = "/p";
+    background.FontFolder = "/f";
+    background.ExportFile = "/e/a.dst";
+    background.ProjectFile = "/p/a.ovn";
+    background.AddObjFont = "Serif";
+    struct Move {
+        const char* option;
+        std::function<void(SettingsState&)> apply;
+    };
+    const Move moves[] = {
+        {"AutoCheck", [](SettingsState& s) { s.AutoCheck = !s.AutoCheck; }},
+        {"ControlFocus", [](SettingsState& s) { s.ControlFocus = !s.ControlFocus; }},
+        {"ShowHotKeys", [](SettingsState& s) { s.ShowHotKeys = !s.ShowHotKeys; }},
+        {"LanguageName", [](SettingsState& s) { s.LanguageName = "Deutsch"; }},
+        {"SoundsOn", [](SettingsState& s) { s.SoundsOn = !s.SoundsOn; }},
+        {"StartupMode", [](SettingsState& s) { s.StartupMode = 2; }},
+        {"MagGlassFlags", [](SettingsState& s) { s.MagGlassFlags = 13; }},
+        {"ShowJumps", [](SettingsState& s) { s.ShowJumps = !s.ShowJumps; }},
+        {"StitchDotMode", [](SettingsState& s) { s.StitchDotMode = 9; }},
+        {"ShowBoundingBox", [](SettingsState& s) { s.ShowBoundingBox = !s.ShowBoundingBox; }},
+        {"AxesShown", [](SettingsState& s) { s.AxesShown = !s.AxesShown; }},
+        {"ShowNeedle", [](SettingsState& s) { s.ShowNeedle = !s.ShowNeedle; }},
+        {"NeedleStatus", [](SettingsState& s) { s.NeedleStatus = !s.NeedleStatus; }},
+        {"PauseAtColour", [](SettingsState& s) { s.PauseAtColour = !s.PauseAtColour; }},
+        {"SimDelay", [](SettingsState& s) { s.SimDelay = 120; }},
+        {"ApplicationMethod", [](SettingsState& s) { s.ApplicationMethod = 0; }},
+        {"PropSortOrder", [](SettingsState& s) { s.PropSortOrder = 1; }},
+        {"ZoomIndex", [](SettingsState& s) { s.ZoomIndex = 7; }},
+        {"AutoZoomOn", [](SettingsState& s) { s.AutoZoomOn = !s.AutoZoomOn; }},
+        {"RulersMode", [](SettingsState& s) { s.RulersMode = 2; }},
+        {"DisplayUnits", [](SettingsState& s) { s.DisplayUnits = 2; }},
+        {"ExportFolder", [](SettingsState& s) { s.ExportFolder = "/exports"; s.ExportFile = "/exports/a.dst"; }},
+        {"ExportFormat", [](SettingsState& s) { s.ExportFormat = 6; }},
+        {"ExportFile", [](SettingsState& s) { s.ExportFile = "/e/out.vav"; }},
+        {"ProjectFolder", [](SettingsState& s) { s.ProjectFolder = "/projects"; s.ProjectFile = "/projects/a.ovn"; }},
+        {"ProjectFile", [](SettingsState& s) { s.ProjectFile = "/p/my design.ovn"; }},
+        {"FontFolder", [](SettingsState& s) { s.FontFolder = "/fonts"; }},
+        {"AddObjFont", [](SettingsState& s) { s.AddObjFont = "Dingbats"; }},
+        {"BackTexture", [](SettingsState& s) { s.BackTexture = !s.BackTexture; }},
+        {"EmbedThumbnail", [](SettingsState& s) { s.EmbedThumbnail = 4; }},
+        {"Effect3D", [](SettingsState& s) { s.Effect3D = 1; }},
+        {"WindowLeft", [](SettingsState& s) { s.WindowLeft += 150; }},
+        {"WindowTop", [](SettingsState& s) { s.WindowTop += 150; }},
+        {"WindowWidth", [](SettingsState& s) { s.WindowWidth += 300; }},
+        {"WindowHeight", [](SettingsState& s) { s.WindowHeight += 300; }},
+    };
+    // The background itself comes back as it was.
+    Settings = background;
+    ASSERT_TRUE(WriteSettings());
+    Settings = SettingsState{};
+    Settings.DesignWidth = background.DesignWidth;
+    Settings.DesignHeight = background.DesignHeight;
+    ReadSettings();
+    ASSERT_EQ(Differences(Settings, background), "");
+    size_t moved = 0;
+    for (const Move& m : moves) {
+        SettingsState written = background;
+        m.apply(written);
+        ASSERT_NE(Differences(written, background), "") << m.option << " did not move";
+        Settings = written;
+        ASSERT_TRUE(WriteSettings());
+        Settings = SettingsState{};
+        Settings.DesignWidth = background.DesignWidth;
+        Settings.DesignHeight = background.DesignHeight;
+        ReadSettings();
+        EXPECT_EQ(Differences(Settings, written), "") << "with " << m.option << " moved";
+        ++moved;
+    }
+    EXPECT_EQ(moved + 1, OptionValues(background).size());  // every option but Maximized, which follows the window
 }
 
 TEST_F(SettingsFileTest, MaximisedWindowWritesNoRectangle) {

@@ -52,15 +52,12 @@ protected:
     }
     // Opens the dialog from the Edit menu and runs act on it once it is active.
     void Open(const std::function<void(AddObjDialog&)>& act) {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        testsupport::Await("the add-object dialog to be active", [act] {
             auto* d = dynamic_cast<AddObjDialog*>(OpenPropertyDialog);
-            if (!d || !d->Activated) return;
-            poll->stop();
-            poll->deleteLater();
+            if (!d || !d->Activated) return false;
             act(*d);
+            return true;
         });
-        poll->start(10);
         window_->m_Sel[61]->trigger();
     }
 };

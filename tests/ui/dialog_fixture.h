@@ -24,14 +24,12 @@ protected:
 // Once the open dialog is activated and its samples have been served, runs
 // before (while the dialog still owns the design) and clicks its button.
 inline void QuitWhenServed(int button, std::function<void()> before = nullptr) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button, before] {
-        PropertyDialog* d = OpenPropertyDialog;
-        if (!d || !d->isVisible() || !d->Activated || Engine.RequestCount != 0) return;
-        poll->stop();
-        poll->deleteLater();
-        if (before) before();
-        d->cBtn[button]->click();
-    });
-    poll->start(10);
+    testsupport::Await("a property dialog with its samples served, to leave with its button " + std::to_string(button),
+                       [button, before] {
+                           PropertyDialog* d = OpenPropertyDialog;
+                           if (!d || !d->isVisible() || !d->Activated || Engine.RequestCount != 0) return false;
+                           if (before) before();
+                           d->cBtn[button]->click();
+                           return true;
+                       });
 }

@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <utility>
+#include <vector>
+
 #include "render/object_frames.h"
 #include "ui/dialogs/form_look_qt.h"
 #include "services/system_services.h"
@@ -80,12 +83,41 @@ protected:
 
 }  // namespace
 
+TEST_F(EditTest, EachSelectionEntryAppliesItsOwnRule) {
+    // Words of odd and even lengths, three on the first line and two on the
+    // second: the rules that count letters, words or lines differ here, and
+    // so do those that alternate across lines and those that start each line afresh.
+    MainWindow& w = Ready("abc de f\r\ngh ij");
+    // Each entry, from the same selection, selects what its own rule selects,
+    // with the click, as a change and without a regeneration.
+    std::vector<std::pair<int, std::vector<int>>> results;
+    for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(w.m_Sel[i]->isEnabled());
+        Select({-1, 2, 7});
+        Main.NextWordPos = Main.NextItemIndex = 0;
+        ApplySelectionRule(i);
+        const std::vector<int> rule = SelectedRecords();
+        Select({-1, 2, 7});
+        Main.NextWordPos = Main.NextItemIndex = 0;
+        App.Modified = false;
+        sounds_ = 0;
+        w.m_Sel[i]->trigger();
+        EXPECT_EQ(SelectedRecords(), rule);
+        EXPECT_TRUE(App.Modified);
+        EXPECT_EQ(sounds_, 1);
+        EXPECT_EQ(Engine.RequestCount, 0);
+        results.push_back({i, rule});
+    }
+    // the starting selection tells the rules apart, so a crossed entry shows
+    for (size_t a = 0; a < results.size(); ++a)
+        for (size_t b = a + 1; b < results.size(); ++b)
+            EXPECT_NE(results[a].second, results[b].second)
+                << "entries " << results[a].first << " and " << results[b].first << " select alike";
+}
+
 TEST_F(EditTest, SelectionEntriesApplyTheirRuleWithoutRegenerating) {
     MainWindow& w = Ready();
-    for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15}) {
-        EXPECT_TRUE(w.m_Sel[i]->isEnabled()) << i;
-        EXPECT_TRUE(w.m_Sel[i]->property("built").toBool()) << i;
-    }
     w.m_Sel[5]->trigger();
     // AbC.De / Fg_Hi: records 1 a, 2 b, 3 c, 4 blank, 5 d, 6 e, 7 f, 8 g, 9 blank, 10 h, 11 i
     EXPECT_EQ(SelectedRecords(), (std::vector<int>{1, 3, 5, 7, 9, 10}));

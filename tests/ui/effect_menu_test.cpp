@@ -2,6 +2,11 @@
 #include <QAction>
 #include <QLabel>
 
+#include <functional>
+#include <string>
+
+#include "services/system_services.h"
+
 #include "ui/main/effect_menu.h"
 #include "ui/main_fixture.h"
 
@@ -55,17 +60,46 @@ protected:
     static std::vector<DesignStitch> StitchList() { return Engine.Stitches.Items(); }
 };
 
-TEST_F(EffectMenuTest, TheEntriesAreBuiltEnabledAndCheckable) {
-    MainWindow& w = Load();
-    for (MenuArray* menu : {&w.m_ASfx, &w.m_Alv, &w.m_SSfx, &w.m_Slv, &w.m_CSfx}) {
-        for (auto& [index, action] : *menu) {
+TEST_F(EffectMenuTest, EachEntrySetsItsOwnChoiceAndIsCheckedForIt) {
+    MainWindow& w = Ready();
+    int sounds = 0;
+    SystemServices.SoundPlayer = [&](const std::string&, bool) { ++sounds; };
+    Settings.SoundsOn = true;
+    // What each menu's entry i chooses, read back from the design.
+    struct Menu {
+        const char* name;
+        MenuArray* entries;
+        int count;
+        std::function<int()> chosen;
+    };
+    const Menu menus[] = {
+        {"angle", &w.m_ASfx, 6, [] { return static_cast<int>(Engine.EffectWord & 0xFF); }},
+        {"angle level", &w.m_Alv, 4, [] { return Engine.AngleEffectLevel + 1; }},
+        {"size", &w.m_SSfx, 7, [] { return static_cast<int>((Engine.EffectWord >> 8) & 0xFF); }},
+        {"size level", &w.m_Slv, 4, [] { return Engine.SizeEffectLevel + 1; }},
+        {"colour", &w.m_CSfx, 13, [] { return static_cast<int>(Engine.EffectWord >> 16); }},
+    };
+    EXPECT_EQ(w.m_CSfx.size(), 13u);
+    for (const Menu& m : menus) {
+        for (auto& [index, action] : *m.entries) {
             if (index >= 98) continue;  // the separator and the level submenu
-            EXPECT_TRUE(action->isEnabled()) << index;
-            EXPECT_TRUE(action->isCheckable()) << index;
-            EXPECT_TRUE(action->property("built").toBool()) << index;
+            EXPECT_TRUE(action->isEnabled()) << m.name << " " << index;
+            EXPECT_TRUE(action->isCheckable()) << m.name << " " << index;
+        }
+        // From the last entry down, so that every entry changes the choice.
+        for (int i = m.count - 1; i >= 0; --i) {
+            SCOPED_TRACE(std::string(m.name) + " entry " + std::to_string(i));
+            App.Modified = false;
+            sounds = 0;
+            m.entries->at(i)->trigger();
+            EXPECT_EQ(m.chosen(), i);
+            EXPECT_TRUE(App.Modified);
+            EXPECT_EQ(sounds, 1);
+            Serve(w);
+            w.RefreshEffectMenu();
+            for (int j = 0; j < m.count; ++j) EXPECT_EQ(m.entries->at(j)->isChecked(), j == i) << j;
         }
     }
-    EXPECT_EQ(w.m_CSfx.size(), 13u);
 }
 
 TEST_F(EffectMenuTest, AnArcAndAColourModeChangeTheStitchesAndTheStatusLine) {

@@ -15,33 +15,27 @@
 // types it and accepts at once, so nothing the dialog does on its own (its
 // folder listing arriving, its proposed name) can come in between.
 inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path, filterIndex] {
+    testsupport::Await("a file dialog to answer with " + path, [path, filterIndex] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return false;
         const QStringList filters = dialog->nameFilters();
         if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         // Still open: its replace question was answered No; the user cancels.
         if (dialog->isVisible()) dialog->reject();
-    });
-    poll->start(20);
+        return true;
+    }, 20);
 }
 
 // Cancels the next file dialog.
 inline void CancelFileDialog() {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll] {
+    testsupport::Await("a file dialog to cancel", [] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "OrvFileDialog") return;
-        poll->stop();
-        poll->deleteLater();
+        if (!dialog || dialog->objectName() != "OrvFileDialog") return false;
         dialog->reject();
-    });
-    poll->start(20);
+        return true;
+    }, 20);
 }
 
 class FileCommandTest : public MainWindowTest {

@@ -154,7 +154,7 @@ TEST_F(FirstUse, TypingACharacterWindows1252CannotHoldChangesNothing) {
 TEST_F(FirstUse, TabMovesTheFocusInsteadOfTypingATab) {
     MainWindow& w = Load();
     w.show();
-    PumpUntil([] { return App.MainReady; }, 3000);
+    PumpUntil("the first activation", [] { return App.MainReady; });
     TextBox* box = w.Tx[Engine.TextAlignment];
     const std::string before = Engine.DesignText;
     box->setFocus();
@@ -167,7 +167,7 @@ TEST_F(FirstUse, TabMovesTheFocusInsteadOfTypingATab) {
 TEST_F(FirstUse, AfterStartUpTheFirstKeyTypedLandsInTheTextBox) {
     MainWindow& w = Load();
     w.show();
-    PumpUntil([] { return App.MainReady && Engine.RequestCount == 0; }, 3000);
+    PumpUntil("the first activation and its design", [] { return App.MainReady && Engine.RequestCount == 0; });
     ASSERT_TRUE(App.MainReady);
     const QString font = w.Fnt->currentText();
     QWidget* focus = QApplication::focusWidget();
@@ -180,7 +180,7 @@ TEST_F(FirstUse, AfterStartUpTheFirstKeyTypedLandsInTheTextBox) {
 TEST_F(FirstUse, NewShowsTheCentredBoxAndGivesItTheFocus) {
     MainWindow& w = Load();
     w.show();
-    PumpUntil([] { return App.MainReady && Engine.RequestCount == 0; }, 3000);
+    PumpUntil("the first activation and its design", [] { return App.MainReady && Engine.RequestCount == 0; });
     // The design was left aligned: its box showed.
     Engine.TextAlignment = 0;
     for (int i = 0; i < 3; ++i) w.Tx[i]->setVisible(i == 0);
@@ -232,16 +232,13 @@ TEST_F(FirstUse, AFreshHomeWithoutDocumentsGetsItsFoldersWhenTheyAreNeeded) {
     EXPECT_EQ(Settings.FontFolder, documents);
     // The open dialog starts there, made with its parent.
     std::string shownIn;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &shownIn] {
+    testsupport::Await("the open dialog", [&shownIn] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!dialog) return false;
         shownIn = dialog->directory().absolutePath().toStdString();
         dialog->reject();
-    });
-    poll->start(20);
+        return true;
+    }, 20);
     OpenProjectCommand(w);
     EXPECT_EQ(shownIn, documents);
     AnswerFileDialog(documents + "/fresh");

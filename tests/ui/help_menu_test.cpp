@@ -92,10 +92,8 @@ protected:
         };
     }
     void TearDown() override {
-        // Leaving for the setup ends the application's event loop; a short
-        // run of it takes that back, so later modal boxes of this process run.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        // Leaving for the setup ends the application's event loop; the base
+        // fixture takes that back, so later modal boxes of this process run.
         DesktopOpener = nullptr;
         MainWindowTest::TearDown();
         Update = UpdateCheckState{};
@@ -117,12 +115,41 @@ protected:
 
 }  // namespace
 
-TEST_F(HelpMenuTest, TheEntriesAreBuiltAndEnabled) {
-    MainWindow& w = Load();
-    for (int i : {0, 2, 3, 5}) {
-        EXPECT_TRUE(w.m_Hlp[i]->isEnabled()) << i;
-        EXPECT_TRUE(w.m_Hlp[i]->property("built").toBool()) << i;
+TEST_F(HelpMenuTest, EachEntryDoesWhatItNames) {
+    MainWindow& w = Ready();
+    for (int i : {0, 2, 3, 5}) EXPECT_TRUE(w.m_Hlp[i]->isEnabled()) << i;
+    int sounds = 0;
+    SystemServices.SoundPlayer = [&](const std::string&, bool) { ++sounds; };
+    Settings.SoundsOn = true;
+    // Content: the help page, in the desktop's browser.
+    w.m_Hlp[0]->trigger();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].first, App.HelpFolder + "/OrvantelleLet-en.html");
+    EXPECT_TRUE(opened_[0].second);
+    EXPECT_EQ(sounds, 1);
+    // Web site: the maker's site over https.
+    w.m_Hlp[3]->trigger();
+    ASSERT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_[1].first, "https://www.orvantelle.example");
+    EXPECT_FALSE(opened_[1].second);
+    // Check for updates: the catalogue is fetched; it has nothing newer.
+    server_.Set("_updates.dat", {200, QByteArray("\x00\x00", 2), -1});
+    {
+        BoxAnswers answers({0});
+        w.m_Hlp[2]->trigger();
+        ASSERT_EQ(answers.Texts.size(), 1u);
+        EXPECT_EQ(answers.Texts[0], Translate(0x7343));
     }
+    EXPECT_EQ(server_.Hits("_updates.dat"), 1);
+    // About: the box of the program's name and version, in the About layout.
+    BoxAnswers about({0});
+    w.m_Hlp[5]->trigger();
+    ASSERT_EQ(about.Texts.size(), 1u);
+    EXPECT_EQ(about.Texts[0], AboutText());
+    EXPECT_NE(about.Texts[0].find("1.05.00"), std::string::npos) << about.Texts[0];
+    EXPECT_EQ(Messages.MsgTitle, Translate(0x7324));
+    EXPECT_EQ(opened_.size(), 2u);  // its OK opens nothing
+    EXPECT_EQ(server_.Hits("_updates.dat"), 1);
 }
 
 TEST_F(HelpMenuTest, AVerifiedSetupIsHandedToTheDesktopAndTheProgramLeaves) {

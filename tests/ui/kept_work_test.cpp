@@ -44,22 +44,19 @@ void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QStrin
 // Escape, or by its close box.
 enum class Close { Escape, CloseBox, Return };
 void CloseMessageBox(Close how, bool* shown = nullptr) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, how, shown] {
+    testsupport::Await("a message box to close without a button", [how, shown] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || box->objectName() != "Warning" || !box->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!box || box->objectName() != "Warning" || !box->isVisible()) return false;
         if (shown) *shown = true;
         if (how == Close::CloseBox) {
             QMetaObject::invokeMethod(box, "close", Qt::QueuedConnection);
-            return;
+            return true;
         }
         auto* key = new QKeyEvent(QEvent::KeyPress, how == Close::Escape ? Qt::Key_Escape : Qt::Key_Return,
                                   Qt::NoModifier);
         QCoreApplication::postEvent(box, key);
-    });
-    poll->start(20);
+        return true;
+    }, 20);
 }
 
 // A file dialog shown where none should be is cancelled, so that a test of a
@@ -289,7 +286,8 @@ TEST_F(KeptWork, ASaveQuestionClosedWithoutAnAnswerCallsTheCommandOff) {
     // The window's close box: the window stays.
     MainWindow& w = *window_;
     w.show();
-    PumpUntil([] { return App.MainReady && Engine.RequestCount == 0 && !Engine.Generating; }, 5000);
+    PumpUntil("the first activation and its design",
+              [] { return App.MainReady && Engine.RequestCount == 0 && !Engine.Generating; });
     Drain();  // showing it sized it: no request waits that would refuse the close
     bool asked = false;
     CloseMessageBox(Close::Escape, &asked);
@@ -332,17 +330,14 @@ TEST_F(KeptWork, ReturnOnAReplaceQuestionKeepsTheFiles) {
     testsupport::WriteAll(folder + "/keep_me.ovn", "old");
     Settings.ProjectFolder = folder;
     bool noIsDefault = false;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &noIsDefault] {
+    testsupport::Await("the question whether to replace the project", [&noIsDefault] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!box) return false;
         noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(box, &enter);
+        return true;
     });
-    poll->start(10);
     AnswerFileDialog(folder + "/keep_me");
     EXPECT_TRUE(SaveProjectCommand(w, true));
     EXPECT_TRUE(noIsDefault);

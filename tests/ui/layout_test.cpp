@@ -16,16 +16,9 @@ protected:
     MainWindow& Shown() {
         MainWindow& w = Load();
         w.show();
-        for (int i = 0; i < 500 && !App.MainReady; ++i) Pump(2);
+        EXPECT_TRUE(PumpUntil("the first activation", [] { return App.MainReady; }));
         w.Tim->stop();  // requests stay in the ring where the test can see them
         return w;
-    }
-    static void Pump(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
     }
     // Resizes so that the client area is (w, h) pixels.
     // The test screen is smaller than the sizes tried, so the window's
@@ -33,7 +26,9 @@ protected:
     void ResizeClient(MainWindow& win, int w, int h) {
         SubclassWindow(&win, 0, 0);
         win.resize(w, h + win.menuBar()->height());
-        Pump(20);
+        const QSize client(w, h);
+        PumpUntil("a client area of " + std::to_string(w) + " x " + std::to_string(h),
+                  [&win, client] { return win.Client->size() == client; });
     }
 };
 
@@ -64,7 +59,7 @@ TEST_F(LayoutTest, TheWindowKeepsItsMinimumSize) {
     ASSERT_LT(w.minimumWidth(), 533);
     ASSERT_LT(w.minimumHeight(), 400);
     w.resize(533, 400);  // 8000 x 6000 twips
-    Pump(20);
+    PumpUntil("the resize handler's minimum size", [&w] { return w.size() == QSize(800, 600); });
     EXPECT_EQ(w.size(), QSize(800, 600));  // 12000 x 9000 twips
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "common/await.h"
 #include "common/replace_question.h"
 #include "common/test_support.h"
 #include "engine/design_model.h"
@@ -25,32 +26,30 @@
 #include "platform/surface.h"
 #include "render/needle_simulation.h"
 #include "services/app_globals.h"
+#include "services/update_check.h"
+#include "ui/main/edit_commands.h"
 #include "ui/main/main_links.h"
 #include "ui/main/main_state.h"
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"
 
-// Answers the next message box with its button (0 the first) once it shows.
+// Answers the next message box with its button (0 the first) once it shows;
+// fails when none shows within the wait's bound.
 inline void AnswerMessageBox(int button) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button] {
+    testsupport::Await("a message box to answer with its button " + std::to_string(button), [button] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || box->objectName() != "Warning") return;
+        if (!box || box->objectName() != "Warning") return false;
         auto* b = box->findChild<QPushButton*>(QString("cBtn%1").arg(button));
-        if (!b || !b->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!b || !b->isVisible()) return false;
         QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        return true;
     });
-    poll->start(20);
 }
 
-inline void PumpUntil(const std::function<bool()>& done, int maxMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
+// Pumps events until done() holds; a failure naming what after maxMs.
+inline bool PumpUntil(const std::string& what, const std::function<bool()>& done,
+                      int maxMs = testsupport::AwaitLimitMs) {
+    return testsupport::PumpUntil(what, done, maxMs);
 }
 
 // Types text as key presses into widget.
@@ -73,6 +72,10 @@ inline void ResetProgramState() {
     SystemServices.SoundPlayer = [](const std::string&, bool) {};  // no sound card in the tests
     Messages = MessageState{};
     Pump = PumpState{};
+    // The hooks a window or a test installs here call into that window or test.
+    Update = UpdateCheckState{};
+    EditCommands = EditCommandsState{};
+    AddObjResults = AddObjResultState{};
     // The slow redraw paces itself on a clock that runs as fast as it is read.
     NeedleSimulation = NeedleSimulationState{};
     NeedleSimulation.Clock = [] {
@@ -104,6 +107,8 @@ protected:
         options_.LockFolder = home_ + "/lock";
     }
     void TearDown() override {
+        // A wait still armed would act on what the clean-up below pumps.
+        testsupport::EndAwaits();
         if (window_ && !Main.Unloaded) window_->Form_Unload();
         window_.reset();
         qunsetenv("TMPDIR");
@@ -112,6 +117,9 @@ protected:
         else
             qunsetenv("XDG_RUNTIME_DIR");
         ResetProgramState();
+        // Leaving the program before its first activation quits the event
+        // loop; later modal dialogs of this process must run.
+        testsupport::ResetQuitState();
     }
     MainWindow& Load() {
         window_ = std::make_unique<MainWindow>();

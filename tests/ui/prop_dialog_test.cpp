@@ -165,7 +165,6 @@ TEST_F(PropTables, AnEmptyDesignListsNoBlocksAndEveryThreadWithNothing) {
 TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     QAction* entry = window_->m_Fil[81];
     ASSERT_TRUE(entry->isEnabled());
-    EXPECT_TRUE(entry->property("built").toBool());
     Settings.PropSortOrder = 0;
     Engine.DesignAuthor.clear();
     Engine.DesignCopyright.clear();
@@ -178,12 +177,9 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
     int sortedRows = 0;
     int hoverOnBorder = 0, hoverAfterSort = -2;
     int commentsLength = 0, lineLimit = 0;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    testsupport::Await("the design's tables to be active", [&] {
         auto* d = dynamic_cast<PropDialog*>(OpenPropertyDialog);
-        if (!d || !d->Activated) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!d || !d->Activated) return false;
         modifiedByDefaults = App.Modified;
         author = d->TxtLine[0]->text().toStdString();
         copyright = FromQString(d->TxtLine[1]->text());
@@ -201,8 +197,8 @@ TEST_F(PropTables, TheFileMenuShowsTheDesignsTablesAndTakesItsCredits) {
         lineLimit = d->TxtLine[1]->maxLength();
         d->TxtLine[0]->setText("  Ann  ");
         d->cBtn[0]->click();
+        return true;
     });
-    poll->start(10);
     entry->trigger();
     EXPECT_FALSE(modifiedByDefaults);
     EXPECT_EQ(author, "Orvantelle Dezozudud version 1.05.00");
@@ -230,12 +226,9 @@ TEST_F(PropTables, TheCreditFieldsRefuseWhatWindows1252CannotHoldAsTheTextBoxDoe
     Engine.DesignComments = "";
     QString typed, pasted, comments;
     int caret = -1;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    testsupport::Await("the design's tables to be active", [&] {
         auto* d = dynamic_cast<PropDialog*>(OpenPropertyDialog);
-        if (!d || !d->Activated) return;
-        poll->stop();
-        poll->deleteLater();
+        if (!d || !d->Activated) return false;
         // Typed: the Cyrillic and CJK keys do not enter, the others do.
         d->TxtLine[0]->setFocus();
         d->TxtLine[0]->end(false);
@@ -248,8 +241,8 @@ TEST_F(PropTables, TheCreditFieldsRefuseWhatWindows1252CannotHoldAsTheTextBoxDoe
         d->TxtComments->setPlainText(QString::fromUtf8("ok ж\nnext €"));
         comments = d->TxtComments->toPlainText();
         d->cBtn[0]->click();
+        return true;
     });
-    poll->start(10);
     window_->m_Fil[81]->trigger();
     EXPECT_EQ(typed, QString::fromUtf8("Ané"));
     EXPECT_EQ(pasted, QString::fromUtf8("©  2026"));

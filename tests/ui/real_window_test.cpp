@@ -23,7 +23,8 @@ std::set<uint32_t> PreviewColours(const Surface& s) {
 TEST_F(MainWindowTest, TypingHelloStitchesItAndShowsItInThreadColours) {
     MainWindow& w = Load();
     w.show();
-    PumpUntil([] { return App.MainReady && Engine.RequestCount == 0 && !Engine.Generating; }, 3000);
+    PumpUntil("the first activation and its design",
+              [] { return App.MainReady && Engine.RequestCount == 0 && !Engine.Generating; });
     ASSERT_TRUE(App.MainReady);
     ASSERT_FALSE(Engine.FontName.empty());
 
@@ -37,11 +38,11 @@ TEST_F(MainWindowTest, TypingHelloStitchesItAndShowsItInThreadColours) {
     box->selectAll();
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(box, &del);
-    PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 2000);
+    PumpUntil("the emptied text's design", [] { return Engine.RequestCount == 0 && !Engine.Generating; });
     TypeKeys(box, "Hello");
     EXPECT_EQ(box->Text(), "Hello");
-    PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating && Main.CurrentCleanText == "Hello"; },
-              3000);
+    PumpUntil("the design of the typed \"Hello\"",
+              [] { return Engine.RequestCount == 0 && !Engine.Generating && Main.CurrentCleanText == "Hello"; });
     EXPECT_EQ(Main.CurrentCleanText, "Hello");
     EXPECT_EQ(Engine.RequestCount, 0);
 

@@ -20,12 +20,12 @@ bool DirExists(const std::string& path) { return QDir(QString::fromStdString(pat
 
 std::string Welcome() { return ReplaceAll("\n", "\r\n", Translate(0x0FFE)); }
 
-void PumpFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
+// Pumps until everything posted so far has been delivered: a marker posted
+// now comes after it.
+bool SettlePosted(const std::string& what) {
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    return PumpUntil(what, [&delivered] { return delivered; });
 }
 
 }  // namespace
@@ -191,15 +191,22 @@ TEST_F(MainWindowTest, TheStartUpActionRunsOnlyAtTheFirstActivation) {
     // the desktop giving the window back its focus is no activation of the program
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&w, &activate);
-    PumpFor(30);
+    ASSERT_TRUE(SettlePosted("what the re-activation posted"));
+    EXPECT_EQ(Settings.ExportFile, "kept");
+    EXPECT_FALSE(App.SkipActivate);
+    // while the flag of a closed modal window is up, the same event does reach
+    // the handler, which clears the flag: the wait above was long enough
+    App.SkipActivate = true;
+    QCoreApplication::sendEvent(&w, &activate);
+    ASSERT_TRUE(SettlePosted("the activation after a closed modal window"));
+    EXPECT_FALSE(App.SkipActivate);
     EXPECT_EQ(Settings.ExportFile, "kept");
 }
 
 TEST_F(MainWindowTest, ShowingTheWindowRunsTheFirstActivation) {
     MainWindow& w = Load();
     w.show();
-    for (int i = 0; i < 500 && !App.MainReady; ++i) PumpFor(2);
-    EXPECT_TRUE(App.MainReady);
+    EXPECT_TRUE(PumpUntil("the first activation", [] { return App.MainReady; }));
     EXPECT_TRUE(Main.Activated);
     EXPECT_EQ(Settings.ProjectFile, UntitledMarker);
 }
@@ -235,8 +242,7 @@ TEST_F(MainWindowTest, TheCloseGuardRefusesWhileWorkIsRunning) {
         EXPECT_FALSE(App.Exiting);
     }
     // once the command is over the deferred close runs the Exit command
-    PumpFor(50);
-    EXPECT_TRUE(App.Exiting);
+    EXPECT_TRUE(PumpUntil("the deferred close", [] { return App.Exiting; }));
     EXPECT_TRUE(Main.Unloaded);
 }
 

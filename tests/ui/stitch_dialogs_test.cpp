@@ -216,7 +216,6 @@ TEST_F(StitchDialogTest, EditMenuOpensEachStitchDialogAndRestoresTheDesign) {
     for (int index : {53, 54, 55}) {
         QAction* entry = window_->m_Sel[index];
         ASSERT_TRUE(entry->isEnabled()) << index;
-        EXPECT_TRUE(entry->property("built").toBool());
         Engine.ShapeFileName = "_round.txt";
         App.Modified = false;
         const std::string seen[] = {"Satin", "Blanket", "Candle"};

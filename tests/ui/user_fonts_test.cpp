@@ -153,10 +153,9 @@ TEST_F(UserFonts, TheDialogsButtonsAddAFontAndRemoveItReopeningTheDialogEachTime
     int stage = 0;
     std::string shownAfterAdd;
     bool removableAfterAdd = false, removableAtFirst = true, listedAfterRemove = true;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    testsupport::Await("the add-object dialog at each of its three openings", [&] {
         auto* d = dynamic_cast<AddObjDialog*>(OpenPropertyDialog);
-        if (!d || !d->Activated) return;
+        if (!d || !d->Activated) return false;
         if (stage == 0) {
             removableAtFirst = d->Buttons[3]->isEnabled();
             AnswerFileDialog(chosen);
@@ -167,13 +166,13 @@ TEST_F(UserFonts, TheDialogsButtonsAddAFontAndRemoveItReopeningTheDialogEachTime
             d->Buttons[3]->click();
         } else {
             listedAfterRemove = d->cFnt->findText(QString(" ") + Face) >= 0;
-            poll->stop();
-            poll->deleteLater();
+            ++stage;
             d->cBtn[0]->click();
+            return true;
         }
         ++stage;
+        return false;
     });
-    poll->start(10);
     window_->m_Sel[61]->trigger();
     EXPECT_EQ(stage, 3);
     EXPECT_FALSE(removableAtFirst);

@@ -1,4 +1,5 @@
 #include "services/app_globals.h"
+#include "common/await.h"
 #include "ui/dialogs/form_look_qt.h"
 #include "common/language_fixture.h"
 #include "services/language_table.h"
@@ -23,20 +24,16 @@ namespace {
 
 // Runs action on the message box as soon as it is on show.
 void WhenShown(std::function<void(Warning*)> action) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+    testsupport::Await("the message box to show", [action] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<Warning*>(w);
             if (box && box->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
                 action(box);
-                return;
+                return true;
             }
         }
-    });
-    poll->start();
+        return false;
+    }, 5);
 }
 
 class WarningBoxTest : public ::testing::Test {

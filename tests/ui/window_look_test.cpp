@@ -155,7 +155,7 @@ TEST_F(WindowLook, ItalicAndWideLookPressedWhileOn) {
         ASSERT_TRUE(b->isEnabled());
         bool& flag = i == 11 ? Engine.FontItalic : Engine.FontBold;
         flag = false;
-        PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 3000);
+        PumpUntil("the design to be built", [] { return Engine.RequestCount == 0 && !Engine.Generating; });
         window_->TenthTickWork();
         const QImage off = b->grab().toImage();
         EXPECT_FALSE(b->isChecked());
@@ -219,7 +219,7 @@ TEST_F(WindowLook, EachExclusiveGroupHasOneCheckedEntryAfterEveryChoice) {
             a->trigger();
             // the choice's requests and its refresh
             Ticks(3);
-            PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 3000);
+            PumpUntil("the design to be built", [] { return Engine.RequestCount == 0 && !Engine.Generating; });
             w.TenthTickWork();
             const std::string after = std::string(g.name) + " " + std::to_string(i);
             EXPECT_TRUE(a->isChecked()) << after;
@@ -263,14 +263,14 @@ TEST_F(WindowLook, BorderSizeButtonsFollowTheBorderShapeNotThePanel) {
 
 TEST_F(WindowLook, MainPreviewStaysAsItWasBehindAStitchDialog) {
     window_->show();
-    PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 2000);
+    PumpUntil("the design to be built", [] { return Engine.RequestCount == 0 && !Engine.Generating; });
     for (int index : {53, 54, 55}) {
         // the window settled: its showing's resize served
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents();
             window_->Tim_Timer();
         }
-        PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 2000);
+        PumpUntil("the design to be built", [] { return Engine.RequestCount == 0 && !Engine.Generating; });
         const QImage before = window_->Prv->Image().copy();
         const QImage shownBefore = window_->Prv->View()->grab().toImage();
         QImage during, shownDuring;
@@ -289,7 +289,7 @@ TEST_F(WindowLook, MainPreviewStaysAsItWasBehindAStitchDialog) {
         EXPECT_FALSE(during.isNull()) << index;
         EXPECT_EQ(during, before) << index;
         EXPECT_EQ(shownDuring, shownBefore) << index;
-        PumpUntil([] { return Engine.RequestCount == 0 && !Engine.Generating; }, 3000);
+        PumpUntil("the design to be built", [] { return Engine.RequestCount == 0 && !Engine.Generating; });
     }
 }
 
