@@ -81,10 +81,10 @@ TEST_F(RequestSkipTest, KeptRecordsRegenerationsPostedEvery5MsStayAtMostTwoBehin
     for (int round = 0; round < 6; ++round) {
         poster.start();
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60 + 17 * round);
-        PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2000);
+        PumpUntil("the end of the posting round", [&] { return std::chrono::steady_clock::now() >= until; }, 2000);
         poster.stop();
         const int waiting = w.GenerationCount;
-        PumpUntil([&] { return Engine.RequestCount == 0 && !Main.Serving; }, 10000);
+        PumpUntil("the queue served", [&] { return Engine.RequestCount == 0 && !Main.Serving; }, 10000);
         ASSERT_EQ(Engine.RequestCount, 0);
         EXPECT_LE(w.GenerationCount - waiting, 2) << "round " << round;
     }
