@@ -17,6 +17,7 @@
 #include "services/settings_file.h"
 #include "engine/design_limits.h"
 #include "engine/project_layout.h"
+#include "common/catalogue_bytes.h"
 
 namespace {
 
@@ -61,29 +62,11 @@ bool BorderShapes(const std::string& folder) {
     return ok;
 }
 
-void Put16(std::string& out, int v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, int64_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void PutText(std::string& out, const std::string& s) {
-    Put16(out, static_cast<int>(s.size()));
-    out += s;
-}
-// One catalogue entry: product, version, extra data, the two notes and the two skipped texts.
+using catalogue::Put16;
+using catalogue::Put32;
+// One catalogue entry with the given notes and a second note of its own.
 std::string Entry(int product, int32_t version, const std::string& extra, const std::string& notes) {
-    std::string out;
-    Put16(out, product);
-    Put32(out, version);
-    Put16(out, static_cast<int>(extra.size()));
-    out += extra;
-    PutText(out, notes);
-    PutText(out, " deux ");
-    PutText(out, "skipped");
-    PutText(out, "");
-    return out;
+    return catalogue::EntryBytes({static_cast<int16_t>(product), version, extra, notes, " deux "});
 }
 std::string Catalogue(const std::vector<std::string>& entries, int count = -1) {
     std::string out;

@@ -12,45 +12,16 @@
 #include "common/test_support.h"
 #include "platform/internet.h"
 #include "services/app_globals.h"
+#include "common/catalogue_bytes.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 
 namespace {
 
-// One catalogue entry as the update folder holds it.
-struct CatalogueEntry {
-    int16_t Product = 10;
-    int32_t Version = 10501;
-    std::string Extra;  // the extra data, E bytes
-    std::string Notes1, Notes2;
-};
+using CatalogueEntry = catalogue::Entry;
+using catalogue::Catalogue;
+using catalogue::Put32;
 
-void Put16(std::string& out, int v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, int64_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void PutText(std::string& out, const std::string& s) {
-    Put16(out, static_cast<int>(s.size()));
-    out += s;
-}
-std::string Catalogue(const std::vector<CatalogueEntry>& entries) {
-    std::string out;
-    Put16(out, static_cast<int>(entries.size()));
-    for (const CatalogueEntry& e : entries) {
-        Put16(out, e.Product);
-        Put32(out, e.Version);
-        Put16(out, static_cast<int>(e.Extra.size()));
-        out += e.Extra;
-        PutText(out, e.Notes1);
-        PutText(out, e.Notes2);
-        PutText(out, "skipped");
-        PutText(out, "");
-    }
-    return out;
-}
 std::string SizeBytes(int32_t size) {
     std::string s;
     Put32(s, size);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include "common/catalogue_bytes.h"
 #include "common/local_http_server.h"
 #include "platform/internet.h"
 #include "services/core_helpers.h"
@@ -47,13 +48,8 @@ private:
     QTimer poll_;
 };
 
-void Put16(std::string& out, int v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, int64_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+using catalogue::Put16;
+using catalogue::Put32;
 // A catalogue with one entry of version 1.05.01: extra data of the setup size
 // and, when given, its digest.
 QByteArray OneEntryCatalogue(int32_t size, const std::string& digest) {
