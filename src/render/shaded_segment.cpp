@@ -12,12 +12,12 @@ GradFillState GradFill;
 namespace {
 
 // Round half to even into 32 bits; far values are held at the 32-bit ends.
-int32_t RoundToInt32(double v) {
+[[gnu::always_inline]] inline int32_t RoundToInt32(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int32_t>(RoundToEven(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
-int32_t PixelOf(double twips, int twipsPerPixel) {
+[[gnu::always_inline]] inline int32_t PixelOf(double twips, int twipsPerPixel) {
     // 15 twips a pixel (96 dpi) is the common case: a division by a constant.
     if (twipsPerPixel == 15) return RoundToInt32(twips) / 15;
     const int32_t per = twipsPerPixel > 0 ? twipsPerPixel : 1;
@@ -56,7 +56,9 @@ bool WholeOffsetsOf(float dx, float dy, int halfWidth, bool halves, WholeOffsets
     const double mx = std::fabs(ddx) * perLength, my = std::fabs(ddy) * perLength;
     const double margin = 1e-4 * std::max(1.0, std::fabs(w));
     auto whole = [margin](double v, double& rounded) {
-        const double below = std::floor(v);
+        // |v| <= |w| (2^31 at most): the floor through a whole-number cast.
+        const double cut = static_cast<double>(static_cast<int64_t>(v));
+        const double below = cut > v ? cut - 1 : cut;
         const double fraction = v - below;
         if (std::fabs(fraction - 0.5) <= margin) return false;
         rounded = fraction < 0.5 ? below : below + 1;
@@ -68,6 +70,48 @@ bool WholeOffsetsOf(float dx, float dy, int halfWidth, bool halves, WholeOffsets
     const double sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
     out = {rx * sx, ry * sy, hx * sx, hy * sy};
     return true;
+}
+
+// The offsets along the direction of stitching (ux, uy) and their halves,
+// which are added to whole pixels and rounded: either float offsets from the
+// direction's angle, or, where they round alike, whole ones. True when they
+// are whole (the axis directions and most others).
+bool SideOffsets(float dx, float dy, int halfWidth, bool halves, double& ux, double& uy, double& hux, double& huy) {
+    WholeOffsets whole;
+    if (dy == 0) {
+        ux = static_cast<float>(Sign(dx) * halfWidth);
+        hux = static_cast<float>(ux) / 2;
+        return true;
+    }
+    if (dx == 0) {
+        uy = static_cast<float>(Sign(dy) * halfWidth);
+        huy = static_cast<float>(uy) / 2;
+        return true;
+    }
+    if (WholeOffsetsOf(dx, dy, halfWidth, halves, whole)) {
+        ux = whole.Ux;
+        uy = whole.Uy;
+        hux = whole.HalfUx;
+        huy = whole.HalfUy;
+        return true;
+    }
+    const float w = static_cast<float>(halfWidth);
+    const float a = std::atan(std::fabs(dy / dx));
+    const float fx = std::fabs(std::cos(a)) * w * static_cast<float>(Sign(dx));
+    const float fy = std::fabs(std::sin(a)) * w * static_cast<float>(Sign(dy));
+    ux = fx;
+    uy = fy;
+    hux = fx / 2;
+    huy = fy / 2;
+    return false;
+}
+
+// A whole pixel moved by a whole offset, as rounding the sum would give it.
+PixelPoint Moved(const PixelPoint& p, int64_t ox, int64_t oy) {
+    auto to32 = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return {to32(p.X + ox), to32(p.Y + oy)};
 }
 
 }  // namespace
@@ -94,21 +138,24 @@ void SetGradientColors(int index, uint32_t colour1, uint32_t colour2, GradFillSt
     table.GradEnabled = static_cast<int16_t>(std::min(index, 32767));
 }
 
+namespace {
+TriVertex Corner(const PixelPoint& p, const GradColour& c) {
+    TriVertex v;
+    v.x = p.X;
+    v.y = p.Y;
+    v.Red = c.Red;
+    v.Green = c.Green;
+    v.Blue = c.Blue;
+    v.Alpha = 0;
+    return v;
+}
+}  // namespace
+
 void GradientTriangle(Surface& target, const PixelPoint* points, int i1, int i2, int i3, const GradColour& colourA,
                       const GradColour& colourB, GradFillState& table) {
-    auto vertex = [](const PixelPoint& p, const GradColour& c) {
-        TriVertex v;
-        v.x = p.X;
-        v.y = p.Y;
-        v.Red = c.Red;
-        v.Green = c.Green;
-        v.Blue = c.Blue;
-        v.Alpha = 0;
-        return v;
-    };
-    table.GradVertices[0] = vertex(points[i1], colourB);
-    table.GradVertices[1] = vertex(points[i2], colourA);
-    table.GradVertices[2] = vertex(points[i3], colourA);
+    table.GradVertices[0] = Corner(points[i1], colourB);
+    table.GradVertices[1] = Corner(points[i2], colourA);
+    table.GradVertices[2] = Corner(points[i3], colourA);
     GradientFill(target, table.GradVertices, 3, &table.GradTriangle, 1);
 }
 
@@ -123,31 +170,8 @@ ShadedBand BandBetween(float x1, float y1, float x2, float y2, const PixelPoint&
     if (dx == 0 && dy == 0) return band;
     if (style != ShadeRaw && style != ShadeSmooth && style != ShadeRope) return band;
 
-    const float w = static_cast<float>(halfWidth);
-    // The offsets are added to whole pixels and rounded: either float offsets
-    // from the direction's angle, or, where they round alike, whole ones.
     double ux = 0, uy = 0, hux = 0, huy = 0;
-    WholeOffsets whole;
-    if (dy == 0) {
-        ux = static_cast<float>(Sign(dx) * halfWidth);
-        hux = static_cast<float>(ux) / 2;
-    } else if (dx == 0) {
-        uy = static_cast<float>(Sign(dy) * halfWidth);
-        huy = static_cast<float>(uy) / 2;
-    } else if (WholeOffsetsOf(dx, dy, halfWidth, style == ShadeRope, whole)) {
-        ux = whole.Ux;
-        uy = whole.Uy;
-        hux = whole.HalfUx;
-        huy = whole.HalfUy;
-    } else {
-        const float a = std::atan(std::fabs(dy / dx));
-        const float fx = std::fabs(std::cos(a)) * w * static_cast<float>(Sign(dx));
-        const float fy = std::fabs(std::sin(a)) * w * static_cast<float>(Sign(dy));
-        ux = fx;
-        uy = fy;
-        hux = fx / 2;
-        huy = fy / 2;
-    }
+    SideOffsets(dx, dy, halfWidth, style == ShadeRope, ux, uy, hux, huy);
     // Side offset: +n on one side of the direction of stitching, -n on the other.
     const double nx = uy, ny = -ux;
 
@@ -188,7 +212,7 @@ ShadedBand BandBetween(float x1, float y1, float x2, float y2, const PixelPoint&
     return band;
 }
 
-PixelPoint EndPixel(float x, float y) { return {PixelOf(x, App.TwipsPerPixelX), PixelOf(y, App.TwipsPerPixelY)}; }
+[[gnu::always_inline]] inline PixelPoint EndPixel(float x, float y) { return {PixelOf(x, App.TwipsPerPixelX), PixelOf(y, App.TwipsPerPixelY)}; }
 
 }  // namespace
 
@@ -205,15 +229,54 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
         const GradColourPair pair = table.GradColours[entry];
         // A band wholly outside the picture would fill no pixel.
         const PixelPoint s = EndPixel(x1, y1), e = EndPixel(x2, y2);
-        if (!SegmentMissesPicture(s, e, halfWidth, target)) {
+        double ux = 0, uy = 0, hux = 0, huy = 0;
+        if (SegmentMissesPicture(s, e, halfWidth, target)) {
+            // nothing of it shows
+        } else if ((style == ShadeSmooth || style == ShadeRaw) &&
+                   SideOffsets(x2 - x1, y2 - y1, halfWidth, false, ux, uy, hux, huy)) {
+            // Whole side offsets: the band's points without rounding, its two
+            // triangles filled straight away, as the band below would give them.
+            const auto nx = static_cast<int64_t>(uy), ny = static_cast<int64_t>(-ux);
+            TriVertex corners[6];
+            if (style == ShadeSmooth) {
+                // Each end in the second colour, to the side points in the first.
+                const PixelPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2};
+                const PixelPoint p = Moved(m, nx, ny), q = Moved(m, -nx, -ny);
+                corners[0] = Corner(s, pair.Second);
+                corners[3] = Corner(e, pair.Second);
+                corners[1] = corners[4] = Corner(p, pair.First);
+                corners[2] = corners[5] = Corner(q, pair.First);
+            } else {
+                // The four corners, each triangle's first in the first colour.
+                const PixelPoint sp = Moved(s, nx, ny), sq = Moved(s, -nx, -ny);
+                const PixelPoint ep = Moved(e, nx, ny), eq = Moved(e, -nx, -ny);
+                corners[0] = Corner(sp, pair.First);
+                corners[1] = Corner(ep, pair.Second);
+                corners[2] = Corner(eq, pair.Second);
+                corners[3] = Corner(eq, pair.First);
+                corners[4] = Corner(sq, pair.Second);
+                corners[5] = Corner(sp, pair.Second);
+            }
+            static constexpr GradientTriangleMesh Mesh[2] = {{0, 1, 2}, {3, 4, 5}};
+            GradientFill(target, corners, 6, Mesh, 2, &table.FillMemo);
+        } else {
             const ShadedBand band = BandBetween(x1, y1, x2, y2, s, e, halfWidth, style);
+            // All the band's triangles in one fill, in order, each with its
+            // own three corners (a point may take either colour).
+            FixedList<TriVertex, 3 * decltype(band.Triangles)::Capacity> corners;
+            FixedList<GradientTriangleMesh, decltype(band.Triangles)::Capacity> mesh;
             for (const ShadedTriangle& t : band.Triangles) {
-                // The first vertex takes colourB, the other two colourA.
+                // The first vertex takes the named colour, the other two the other one.
                 const GradColour& firstColour = t.FirstInFirstColour ? pair.First : pair.Second;
                 const GradColour& otherColour = t.FirstInFirstColour ? pair.Second : pair.First;
-                GradientTriangle(target, band.Points.data(), t.First, t.Second, t.Third, otherColour, firstColour,
-                                 table);
+                const auto at = static_cast<uint32_t>(corners.size());
+                mesh.push_back({at, at + 1, at + 2});
+                corners.push_back(Corner(band.Points[t.First], firstColour));
+                corners.push_back(Corner(band.Points[t.Second], otherColour));
+                corners.push_back(Corner(band.Points[t.Third], otherColour));
             }
+            const int count = static_cast<int>(mesh.size());
+            if (count > 0) GradientFill(target, corners.data(), 3 * count, mesh.data(), count, &table.FillMemo);
         }
     }
     target.CurrentX = x2;

@@ -40,6 +40,7 @@ struct GradFillState {
     int16_t GradEnabled = 0;                         // 0 shading off, else the entry stored last
     GradientTriangleMesh GradTriangle;               // vertices 0, 1, 2 after a reset
     TriVertex GradVertices[3];
+    GradientFillMemo FillMemo;  // the band triangles' pixels by shape and colours
 };
 extern GradFillState GradFill;
 
@@ -81,6 +82,7 @@ struct ShadedTriangle {
 // drawn, so it must not allocate, nor fill the places it does not use.
 template <typename T, std::size_t N>
 struct FixedList {
+    static constexpr std::size_t Capacity = N;
     union {
         T Items[N];  // only the first Count are set
     };
@@ -92,6 +94,9 @@ struct FixedList {
         Count = std::min(items.size(), N);
         std::copy_n(items.begin(), Count, Items);
         return *this;
+    }
+    void push_back(const T& item) {
+        if (Count < N) Items[Count++] = item;
     }
     std::size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
