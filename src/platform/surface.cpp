@@ -739,7 +739,7 @@ inline int FloatingChannel(double fa, double fb, double fc, double ca, double cb
 template <typename Wide>
 void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax, int64_t ay,
                   int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX, int64_t maxX,
-                  int64_t minY, int64_t maxY) {
+                  int64_t minY, int64_t maxY, GradientFillRecord* record) {
     const int64_t sign = area > 0 ? 1 : -1;
     const Wide absArea = static_cast<Wide>(area * sign);
     const Wide d = absArea * 256;
@@ -813,6 +813,7 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
                 }
             }
             row[x] = 0xFF000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
+            if (record) record->Add(x, y, row[x]);
             for (int k = 0; k < 3; ++k) {
                 q[k] += stepQ[k];
                 r[k] += stepR[k];
@@ -825,65 +826,11 @@ void FillTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const Tri
     }
 }
 
-// The memo's slot for a triangle wholly inside a w x h picture whose other
-// corners lie within a byte of the first, or null. Its key, the corners'
-// offsets from the first and their colours, decides every pixel the triangle
-// sets relative to its first corner, and whether its box is a small one.
-GradientFillMemo::Entry* MemoSlot(GradientFillMemo& memo, const TriVertex& a, const TriVertex& b, const TriVertex& c,
-                                  int64_t w, int64_t h, uint32_t& shape, uint64_t (&colours)[3]) {
-    // Every corner within 0..w, 0..h (as unsigned, a negative one is far out).
-    const auto uw = static_cast<uint32_t>(w), uh = static_cast<uint32_t>(h);
-    auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-    if ((u(a.x) > uw) | (u(b.x) > uw) | (u(c.x) > uw) | (u(a.y) > uh) | (u(b.y) > uh) | (u(c.y) > uh)) return nullptr;
-    if (w > CoordinateLimit || h > CoordinateLimit) return nullptr;  // no corner is clamped
-    // The other corners within a byte of the first: each offset plus 128 in 0..255.
-    const uint32_t d[4] = {u(b.x - a.x) + 128, u(b.y - a.y) + 128, u(c.x - a.x) + 128, u(c.y - a.y) + 128};
-    if ((d[0] | d[1] | d[2] | d[3]) > 255) return nullptr;
-    shape = d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24;
-    std::memcpy(&colours[0], &a.Red, sizeof colours[0]);
-    std::memcpy(&colours[1], &b.Red, sizeof colours[1]);
-    std::memcpy(&colours[2], &c.Red, sizeof colours[2]);
-    if (memo.Entries.empty()) memo.Entries.resize(GradientFillMemo::Slots);
-    const uint64_t hash = (shape * 0x9E3779B97F4A7C15ull) ^ (colours[0] * 0xC2B2AE3D27D4EB4Full) ^
-                          (colours[1] * 0x165667B19E3779F9ull) ^ (colours[2] * 0xD6E8FEB86659FD93ull);
-    return &memo.Entries[(hash >> 40) % GradientFillMemo::Slots];
-}
-
-// Each remembered pixel's byte offset from the first corner in a picture
-// whose rows are stride bytes long.
-bool OffsetsFor(GradientFillMemo::Entry& e, int64_t stride) {
-    for (int i = 0; i < e.Count; ++i) {
-        const int64_t offset = e.Dy[i] * stride + e.Dx[i] * int64_t{4};
-        if (offset < INT32_MIN || offset > INT32_MAX) return false;
-        e.Pixels[i] = (e.Pixels[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(static_cast<uint32_t>(offset)) << 32;
-    }
-    e.Stride = stride;
-    return true;
-}
-
-void Remember(GradientFillMemo::Entry& e, int64_t dx, int64_t dy, int64_t stride, uint32_t pixel) {
-    if (!e.Used) return;
-    // A small box holds no more pixels, nor lies further away; never replay a partial list.
-    if (e.Count == GradientFillMemo::MaxPixels || dx < -128 || dx > 127 || dy < -128 || dy > 127) {
-        e.Used = false;
-        return;
-    }
-    const int64_t offset = dy * stride + dx * 4;
-    if (e.Stride != stride || offset < INT32_MIN || offset > INT32_MAX) {
-        e.Used = false;
-        return;
-    }
-    e.Dx[e.Count] = static_cast<int8_t>(dx);
-    e.Dy[e.Count] = static_cast<int8_t>(dy);
-    e.Pixels[e.Count++] = pixel | static_cast<uint64_t>(static_cast<uint32_t>(offset)) << 32;
-}
-
 // The pixels of a small box, one by one, by the floating-point rule itself.
 constexpr int64_t SmallTriangleBox = 32;
-// With record, the pixels set are also listed there, from the first corner.
 void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, const TriVertex& c, int64_t ax,
                        int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t area, int64_t minX,
-                       int64_t maxX, int64_t minY, int64_t maxY, GradientFillMemo::Entry* record = nullptr) {
+                       int64_t maxX, int64_t minY, int64_t maxY, GradientFillRecord* record) {
     uchar* bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const double inverse = 1.0 / static_cast<double>(area);
@@ -908,7 +855,7 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
             };
             const uint32_t pixel = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
             row[x] = pixel;
-            if (record) Remember(*record, x - a.x, y - a.y, stride, pixel);
+            if (record) record->Add(x, y, pixel);
         }
     }
 }
@@ -916,12 +863,10 @@ void FillSmallTriangle(QImage& img, const TriVertex& a, const TriVertex& b, cons
 }  // namespace
 
 bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, const GradientTriangleMesh* mesh,
-                  int meshCount, GradientFillMemo* memo) {
+                  int meshCount, GradientFillRecord* record) {
     if (!vertices || !mesh || vertexCount <= 0 || meshCount < 0) return false;
     QImage& img = target.Image();
     const int64_t w = img.width(), h = img.height();
-    const qsizetype stride = img.bytesPerLine();
-    uchar* bits = nullptr;  // detached at the first replayed pixel, as the fills do at their first
     for (int t = 0; t < meshCount; ++t) {
         const uint32_t idx[3] = {mesh[t].Vertex1, mesh[t].Vertex2, mesh[t].Vertex3};
         for (uint32_t i : idx)
@@ -929,38 +874,6 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const TriVertex& a = vertices[idx[0]];
         const TriVertex& b = vertices[idx[1]];
         const TriVertex& c = vertices[idx[2]];
-        GradientFillMemo::Entry* record = nullptr;
-        if (memo) {
-            uint32_t shape = 0;
-            uint64_t colours[3];
-            if (GradientFillMemo::Entry* slot = MemoSlot(*memo, a, b, c, w, h, shape, colours)) {
-                if (slot->Used && slot->Shape == shape && slot->Colours[0] == colours[0] &&
-                    slot->Colours[1] == colours[1] && slot->Colours[2] == colours[2]) {
-                    if (slot->Small && (slot->Stride == stride || OffsetsFor(*slot, stride))) {
-                        if (!bits) bits = img.bits();
-                        uchar* const first = bits + a.y * stride + a.x * int64_t{4};
-                        for (int i = 0; i < slot->Count; ++i) {
-                            const uint64_t p = slot->Pixels[i];
-                            *reinterpret_cast<uint32_t*>(first + static_cast<int32_t>(p >> 32)) = static_cast<uint32_t>(p);
-                        }
-                        continue;
-                    }
-                } else {
-                    // Inside the picture the box is unclipped: its pixels run
-                    // from the least corner to one short of the greatest.
-                    const int64_t boxW = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
-                    const int64_t boxH = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
-                    *slot = {};
-                    slot->Shape = shape;
-                    std::copy(std::begin(colours), std::end(colours), slot->Colours);
-                    slot->Used = true;
-                    slot->Small = boxW * boxH <= SmallTriangleBox;
-                    slot->Stride = stride;
-                    // A degenerate triangle is remembered as setting nothing.
-                    if (slot->Small) record = slot;
-                }
-            }
-        }
         // Doubled coordinates, so pixel centres (x + 0.5) are whole numbers.
         const int64_t ax = ClampCoordinate(a.x) * 2, ay = ClampCoordinate(a.y) * 2;
         const int64_t bx = ClampCoordinate(b.x) * 2, by = ClampCoordinate(b.y) * 2;
@@ -982,9 +895,9 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
         // triangle a stitch makes; only huge ones need 128.
         else if (std::abs(area) < (int64_t(1) << 40))
-            FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
+            FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY, record);
         else
-            FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY);
+            FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY, record);
     }
     target.Changed();
     return true;

@@ -220,6 +220,104 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
     return BandBetween(x1, y1, x2, y2, EndPixel(x1, y1), EndPixel(x2, y2), halfWidth, style);
 }
 
+namespace {
+
+// The look's four points and their colours in a band whose side offset (nx,
+// ny) is whole: no rounding, the same points the band list gives.
+void DrawWholeBand(Surface& target, const PixelPoint& s, const PixelPoint& e, int64_t nx, int64_t ny, int style,
+                   const GradColourPair& pair, ShadedBandMemo& memo) {
+    PixelPoint points[4];
+    TriVertex corners[6];
+    if (style == ShadeSmooth) {
+        // Each end in the second colour, to the side points in the first.
+        const PixelPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2};
+        const PixelPoint p = Moved(m, nx, ny), q = Moved(m, -nx, -ny);
+        points[0] = s, points[1] = e, points[2] = p, points[3] = q;
+        corners[0] = Corner(s, pair.Second);
+        corners[3] = Corner(e, pair.Second);
+        corners[1] = corners[4] = Corner(p, pair.First);
+        corners[2] = corners[5] = Corner(q, pair.First);
+    } else {
+        // The four corners, each triangle's first in the first colour.
+        const PixelPoint sp = Moved(s, nx, ny), sq = Moved(s, -nx, -ny);
+        const PixelPoint ep = Moved(e, nx, ny), eq = Moved(e, -nx, -ny);
+        points[0] = sp, points[1] = sq, points[2] = ep, points[3] = eq;
+        corners[0] = Corner(sp, pair.First);
+        corners[1] = Corner(ep, pair.Second);
+        corners[2] = Corner(eq, pair.Second);
+        corners[3] = Corner(eq, pair.First);
+        corners[4] = Corner(sq, pair.Second);
+        corners[5] = Corner(sp, pair.Second);
+    }
+    static constexpr GradientTriangleMesh Mesh[2] = {{0, 1, 2}, {3, 4, 5}};
+
+    // The memo's slot, for a band wholly inside the picture whose points lie
+    // within a byte of the first: the look, those offsets and the colours
+    // decide every pixel it sets relative to its first point.
+    const auto w = static_cast<uint32_t>(target.PixelWidth()), h = static_cast<uint32_t>(target.PixelHeight());
+    bool remembered = true;
+    uint64_t shape = static_cast<uint64_t>(style);
+    for (int k = 0; k < 4; ++k) {
+        remembered &= static_cast<uint32_t>(points[k].X) <= w && static_cast<uint32_t>(points[k].Y) <= h;
+        if (k == 0) continue;
+        // Each offset plus 128 in 0..255; inside the picture no difference overflows.
+        const uint32_t ox = static_cast<uint32_t>(points[k].X - points[0].X) + 128;
+        const uint32_t oy = static_cast<uint32_t>(points[k].Y - points[0].Y) + 128;
+        remembered &= (ox | oy) <= 255;
+        shape |= static_cast<uint64_t>(ox | oy << 8) << (16 * k - 8);
+    }
+    const int32_t stride = target.StridePixels();
+    // Offsets of 128 rows stay far inside 32 bits.
+    if (!remembered || stride > (1 << 22)) {
+        GradientFill(target, corners, 6, Mesh, 2);
+        return;
+    }
+    auto channels = [](const GradColour& c) {
+        return static_cast<uint64_t>(c.Red) | static_cast<uint64_t>(c.Green) << 16 | static_cast<uint64_t>(c.Blue) << 32;
+    };
+    const uint64_t first = channels(pair.First), second = channels(pair.Second);
+    if (memo.Entries.empty()) {
+        memo.Entries.resize(ShadedBandMemo::Slots);
+        memo.Pixels.reserve(ShadedBandMemo::PoolSize);
+    }
+    const uint64_t hash = (shape * 0x9E3779B97F4A7C15ull) ^ (first * 0xC2B2AE3D27D4EB4Full) ^
+                          (second * 0x165667B19E3779F9ull) ^ (static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull);
+    ShadedBandMemo::Entry& slot = memo.Entries[(hash >> 40) % ShadedBandMemo::Slots];
+    if (slot.Used && slot.Shape == shape && slot.Colours[0] == first && slot.Colours[1] == second &&
+        slot.Stride == stride) {
+        uint32_t* const origin = target.Bits() + (static_cast<int64_t>(points[0].Y) * stride + points[0].X);
+        const uint64_t* const pixels = memo.Pixels.data() + slot.Start;
+        for (uint32_t i = 0; i < slot.Count; ++i) {
+            const uint64_t p = pixels[i];
+            origin[static_cast<int32_t>(p >> 32)] = static_cast<uint32_t>(p);
+        }
+        target.Changed();
+        return;
+    }
+    GradientFillRecord record;
+    GradientFill(target, corners, 6, Mesh, 2, &record);
+    slot.Used = false;
+    if (record.Overflowed) return;
+    if (memo.Pixels.size() + record.Count > ShadedBandMemo::PoolSize) {
+        for (ShadedBandMemo::Entry& other : memo.Entries) other.Used = false;
+        memo.Pixels.clear();
+    }
+    slot.Shape = shape;
+    slot.Colours[0] = first;
+    slot.Colours[1] = second;
+    slot.Stride = stride;
+    slot.Start = static_cast<uint32_t>(memo.Pixels.size());
+    slot.Count = static_cast<uint32_t>(record.Count);
+    slot.Used = true;
+    for (int i = 0; i < record.Count; ++i) {
+        const GradientFillRecord::Pixel& p = record.Pixels[i];
+        const int64_t offset = static_cast<int64_t>(p.Y - points[0].Y) * stride + (p.X - points[0].X);
+        memo.Pixels.push_back(p.Value | static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(offset))) << 32);
+    }
+}
+
+}  // namespace
+
 void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, int entry, int halfWidth,
                        int style, GradFillState& table) {
     if (table.GradEnabled == 0) return;
@@ -234,31 +332,8 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
             // nothing of it shows
         } else if ((style == ShadeSmooth || style == ShadeRaw) &&
                    SideOffsets(x2 - x1, y2 - y1, halfWidth, false, ux, uy, hux, huy)) {
-            // Whole side offsets: the band's points without rounding, its two
-            // triangles filled straight away, as the band below would give them.
-            const auto nx = static_cast<int64_t>(uy), ny = static_cast<int64_t>(-ux);
-            TriVertex corners[6];
-            if (style == ShadeSmooth) {
-                // Each end in the second colour, to the side points in the first.
-                const PixelPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2};
-                const PixelPoint p = Moved(m, nx, ny), q = Moved(m, -nx, -ny);
-                corners[0] = Corner(s, pair.Second);
-                corners[3] = Corner(e, pair.Second);
-                corners[1] = corners[4] = Corner(p, pair.First);
-                corners[2] = corners[5] = Corner(q, pair.First);
-            } else {
-                // The four corners, each triangle's first in the first colour.
-                const PixelPoint sp = Moved(s, nx, ny), sq = Moved(s, -nx, -ny);
-                const PixelPoint ep = Moved(e, nx, ny), eq = Moved(e, -nx, -ny);
-                corners[0] = Corner(sp, pair.First);
-                corners[1] = Corner(ep, pair.Second);
-                corners[2] = Corner(eq, pair.Second);
-                corners[3] = Corner(eq, pair.First);
-                corners[4] = Corner(sq, pair.Second);
-                corners[5] = Corner(sp, pair.Second);
-            }
-            static constexpr GradientTriangleMesh Mesh[2] = {{0, 1, 2}, {3, 4, 5}};
-            GradientFill(target, corners, 6, Mesh, 2, &table.FillMemo);
+            DrawWholeBand(target, s, e, static_cast<int64_t>(uy), static_cast<int64_t>(-ux), style, pair,
+                          table.BandMemo);
         } else {
             const ShadedBand band = BandBetween(x1, y1, x2, y2, s, e, halfWidth, style);
             // All the band's triangles in one fill, in order, each with its
@@ -276,7 +351,7 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
                 corners.push_back(Corner(band.Points[t.Third], otherColour));
             }
             const int count = static_cast<int>(mesh.size());
-            if (count > 0) GradientFill(target, corners.data(), 3 * count, mesh.data(), count, &table.FillMemo);
+            if (count > 0) GradientFill(target, corners.data(), 3 * count, mesh.data(), count);
         }
     }
     target.CurrentX = x2;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "platform/gradient_fill.h"
 #include "services/bounded_array.h"
@@ -32,6 +33,26 @@ constexpr int ShadeRaw = 1;
 constexpr int ShadeSmooth = 2;
 constexpr int ShadeRope = 3;
 
+// The pixels of shaded bands, remembered by the band's shape and colours: a
+// stitched design repeats a few hundred band shapes thousands of times, and
+// a band moved by whole pixels sets the same pixels moved alike. Only bands
+// wholly inside the picture are remembered or replayed, so no clipping
+// differs between them.
+struct ShadedBandMemo {
+    static constexpr int Slots = 2048;  // a band setting more pixels than a fill record holds is not kept
+    static constexpr std::size_t PoolSize = 1 << 16;  // pixels kept for all; a full pool starts afresh
+    struct Entry {
+        uint64_t Shape = 0;        // the look and the other points' offsets from the first
+        uint64_t Colours[2] = {};  // the entry's two colours
+        int32_t Stride = 0;        // the picture's row length in pixels
+        uint32_t Start = 0;        // where its pixels begin in Pixels
+        uint32_t Count = 0;        // pixels set, in order
+        bool Used = false;
+    };
+    std::vector<Entry> Entries;  // Slots of them once the first band is remembered
+    std::vector<uint64_t> Pixels;  // each pixel's value, with its offset from the band's first point above
+};
+
 // A table of colour pairs with the fill's descriptors. The swatches share
 // GradFill; a preview drawing keeps a table of its own, so a swatch painted
 // while the drawing pumps events cannot change its colours.
@@ -40,7 +61,7 @@ struct GradFillState {
     int16_t GradEnabled = 0;                         // 0 shading off, else the entry stored last
     GradientTriangleMesh GradTriangle;               // vertices 0, 1, 2 after a reset
     TriVertex GradVertices[3];
-    GradientFillMemo FillMemo;  // the band triangles' pixels by shape and colours
+    ShadedBandMemo BandMemo;
 };
 extern GradFillState GradFill;
 
