@@ -29,11 +29,11 @@ int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Every point of a segment's band lies within the box of its two end pixels
 // widened by the half width (and a pixel for the offsets' rounding): when
 // that box misses the picture, so does the band, and it need not be built.
-bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, const Surface& target) {
+bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, int64_t width, int64_t height) {
     const int64_t sx = s.X, sy = s.Y, ex = e.X, ey = e.Y;
     const int64_t reach = std::abs(static_cast<int64_t>(halfWidth)) + 1;
     return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
-           std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
+           std::min(sx, ex) - reach >= width || std::min(sy, ey) - reach >= height;
 }
 
 // The whole-pixel offsets that a band's side offsets round to, from the
@@ -224,37 +224,43 @@ namespace {
 
 // The look's four points and their colours in a band whose side offset (nx,
 // ny) is whole: no rounding, the same points the band list gives.
-void DrawWholeBand(Surface& target, const PixelPoint& s, const PixelPoint& e, int64_t nx, int64_t ny, int style,
-                   const GradColourPair& pair, ShadedBandMemo& memo) {
+void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, const PixelPoint& e, int64_t nx,
+                   int64_t ny, int style, const GradColourPair& pair, ShadedBandMemo& memo) {
+    // Smooth: both ends and the two side points by the middle. Raw: the
+    // corners beside the start and beside the end.
     PixelPoint points[4];
-    TriVertex corners[6];
     if (style == ShadeSmooth) {
-        // Each end in the second colour, to the side points in the first.
         const PixelPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2};
-        const PixelPoint p = Moved(m, nx, ny), q = Moved(m, -nx, -ny);
-        points[0] = s, points[1] = e, points[2] = p, points[3] = q;
-        corners[0] = Corner(s, pair.Second);
-        corners[3] = Corner(e, pair.Second);
-        corners[1] = corners[4] = Corner(p, pair.First);
-        corners[2] = corners[5] = Corner(q, pair.First);
+        points[0] = s, points[1] = e, points[2] = Moved(m, nx, ny), points[3] = Moved(m, -nx, -ny);
     } else {
-        // The four corners, each triangle's first in the first colour.
-        const PixelPoint sp = Moved(s, nx, ny), sq = Moved(s, -nx, -ny);
-        const PixelPoint ep = Moved(e, nx, ny), eq = Moved(e, -nx, -ny);
-        points[0] = sp, points[1] = sq, points[2] = ep, points[3] = eq;
-        corners[0] = Corner(sp, pair.First);
-        corners[1] = Corner(ep, pair.Second);
-        corners[2] = Corner(eq, pair.Second);
-        corners[3] = Corner(eq, pair.First);
-        corners[4] = Corner(sq, pair.Second);
-        corners[5] = Corner(sp, pair.Second);
+        points[0] = Moved(s, nx, ny), points[1] = Moved(s, -nx, -ny);
+        points[2] = Moved(e, nx, ny), points[3] = Moved(e, -nx, -ny);
     }
-    static constexpr GradientTriangleMesh Mesh[2] = {{0, 1, 2}, {3, 4, 5}};
+    auto fill = [&](GradientFillRecord* record) {
+        TriVertex corners[6];
+        if (style == ShadeSmooth) {
+            // Each end in the second colour, to the side points in the first.
+            corners[0] = Corner(points[0], pair.Second);
+            corners[3] = Corner(points[1], pair.Second);
+            corners[1] = corners[4] = Corner(points[2], pair.First);
+            corners[2] = corners[5] = Corner(points[3], pair.First);
+        } else {
+            // Each triangle's first corner in the first colour.
+            corners[0] = Corner(points[0], pair.First);
+            corners[1] = Corner(points[2], pair.Second);
+            corners[2] = Corner(points[3], pair.Second);
+            corners[3] = Corner(points[3], pair.First);
+            corners[4] = Corner(points[1], pair.Second);
+            corners[5] = Corner(points[0], pair.Second);
+        }
+        static constexpr GradientTriangleMesh Mesh[2] = {{0, 1, 2}, {3, 4, 5}};
+        GradientFill(target, corners, 6, Mesh, 2, record);
+    };
 
     // The memo's slot, for a band wholly inside the picture whose points lie
     // within a byte of the first: the look, those offsets and the colours
     // decide every pixel it sets relative to its first point.
-    const auto w = static_cast<uint32_t>(target.PixelWidth()), h = static_cast<uint32_t>(target.PixelHeight());
+    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
     bool remembered = true;
     uint64_t shape = static_cast<uint64_t>(style);
     for (int k = 0; k < 4; ++k) {
@@ -269,7 +275,7 @@ void DrawWholeBand(Surface& target, const PixelPoint& s, const PixelPoint& e, in
     const int32_t stride = target.StridePixels();
     // Offsets of 128 rows stay far inside 32 bits.
     if (!remembered || stride > (1 << 22)) {
-        GradientFill(target, corners, 6, Mesh, 2);
+        fill(nullptr);
         return;
     }
     auto channels = [](const GradColour& c) {
@@ -295,7 +301,7 @@ void DrawWholeBand(Surface& target, const PixelPoint& s, const PixelPoint& e, in
         return;
     }
     GradientFillRecord record;
-    GradientFill(target, corners, 6, Mesh, 2, &record);
+    fill(&record);
     slot.Used = false;
     if (record.Overflowed) return;
     if (memo.Pixels.size() + record.Count > ShadedBandMemo::PoolSize) {
@@ -328,12 +334,13 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
         // A band wholly outside the picture would fill no pixel.
         const PixelPoint s = EndPixel(x1, y1), e = EndPixel(x2, y2);
         double ux = 0, uy = 0, hux = 0, huy = 0;
-        if (SegmentMissesPicture(s, e, halfWidth, target)) {
+        const int width = target.PixelWidth(), height = target.PixelHeight();
+        if (SegmentMissesPicture(s, e, halfWidth, width, height)) {
             // nothing of it shows
         } else if ((style == ShadeSmooth || style == ShadeRaw) &&
                    SideOffsets(x2 - x1, y2 - y1, halfWidth, false, ux, uy, hux, huy)) {
-            DrawWholeBand(target, s, e, static_cast<int64_t>(uy), static_cast<int64_t>(-ux), style, pair,
-                          table.BandMemo);
+            DrawWholeBand(target, width, height, s, e, static_cast<int64_t>(uy), static_cast<int64_t>(-ux), style,
+                          pair, table.BandMemo);
         } else {
             const ShadedBand band = BandBetween(x1, y1, x2, y2, s, e, halfWidth, style);
             // All the band's triangles in one fill, in order, each with its

@@ -639,3 +639,54 @@ TEST(Surface, TheRedrawSwitchHoldsRepaintsBackUntilTheEventLoop) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(label->paints, 2);
 }
+
+// The fill's record lists exactly the pixels it set, with their values, in
+// the order set: filled over two different backgrounds, the pixels that
+// differ are the unset ones, and replaying the list over the second
+// background gives the first picture. A fill setting more than the record
+// holds says so.
+TEST(Surface, TheFillRecordListsThePixelsItSets) {
+    std::mt19937 rng(4242);
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto channel = [&] { return static_cast<uint16_t>(coord(0, 255) * 256); };
+    for (int round = 0; round < 300; ++round) {
+        const int spread = round % 3 == 0 ? 30 : 5;
+        TriVertex v[6];
+        for (TriVertex& t : v)
+            t = {coord(-5, 45) + coord(-spread, spread), coord(-5, 35) + coord(-spread, spread), channel(), channel(),
+                 channel(), 0};
+        const GradientTriangleMesh m[2] = {{0, 1, 2}, {3, 4, 5}};
+        Surface a(40, 30), b(40, 30);
+        a.SetBackColor(0x000000);
+        b.SetBackColor(0xFFFFFF);
+        GradientFillRecord record;
+        ASSERT_TRUE(GradientFill(a, v, 6, m, 2, &record));
+        ASSERT_TRUE(GradientFill(b, v, 6, m, 2));
+        QImage replayed(40, 30, QImage::Format_RGB32);
+        replayed.fill(0xFFFFFFFFu);
+        if (record.Overflowed) {
+            EXPECT_EQ(record.Count, GradientFillRecord::Capacity);
+            continue;
+        }
+        for (int i = 0; i < record.Count; ++i) {
+            const GradientFillRecord::Pixel& p = record.Pixels[i];
+            ASSERT_TRUE(p.X >= 0 && p.X < 40 && p.Y >= 0 && p.Y < 30);
+            replayed.setPixel(p.X, p.Y, p.Value);
+        }
+        ASSERT_EQ(replayed, b.Image()) << "round " << round;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (a.Image().pixel(x, y) != b.Image().pixel(x, y)) {
+                    ASSERT_EQ(b.Image().pixel(x, y), 0xFFFFFFFFu) << "an unlisted pixel was set";
+                }
+            }
+        }
+    }
+    // A triangle over the whole picture sets more pixels than a record holds.
+    Surface big(64, 64);
+    TriVertex whole[3] = {{0, 0, 0, 0, 0, 0}, {200, 0, 0, 0, 0, 0}, {0, 200, 0, 0, 0, 0}};
+    const GradientTriangleMesh one{0, 1, 2};
+    GradientFillRecord record;
+    ASSERT_TRUE(GradientFill(big, whole, 3, &one, 1, &record));
+    EXPECT_TRUE(record.Overflowed);
+}

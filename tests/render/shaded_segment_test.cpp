@@ -272,3 +272,70 @@ TEST_F(ShadedSegment, BandPointsAreThoseOfTheAngleRule) {
     }
     EXPECT_GT(checked, 1000000);
 }
+
+// Bands are remembered by shape, colours and row length and replayed where
+// the same band is drawn again: every band, drawn over what is already
+// there, must leave the picture as its band list filled triangle by triangle
+// does. Few shapes at many places (most drawings replay), every look, several
+// colour entries, half widths and pictures of two row lengths in turn, and
+// bands around the edges, which are never remembered.
+TEST_F(ShadedSegment, RememberedBandsSetThePixelsOfTheirFill) {
+    SetGradientColors(0, 0, 0);
+    SetGradientColors(1, 0xFFFFFF, 0x204080);
+    SetGradientColors(2, 0x3060C0, 0x000000);
+    SetGradientColors(3, 0x10F0A0, 0x0A0B0C);
+    uint32_t seed = 31;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    // A few directions and lengths in twips, as a satin column repeats them.
+    const float shapes[][2] = {{45, 150}, {-45, 150}, {150, 30}, {0, 120}, {135, 0}, {300, -420}, {-1200, 90}, {7, 8}};
+    Surface fast[2] = {Surface(64, 48), Surface(97, 41)};
+    Surface slow[2] = {Surface(64, 48), Surface(97, 41)};
+    for (int k = 0; k < 2; ++k) {
+        fast[k].SetBackColor(0x123456);
+        slow[k].SetBackColor(0x123456);
+    }
+    for (int round = 0; round < 20000; ++round) {
+        const int k = round % 2;
+        const int style = round % 5 == 4 ? ShadeRope : (round % 2 == 0 ? ShadeSmooth : ShadeRaw);
+        const int half = 1 + next(3);
+        const int entry = 1 + next(3);
+        const float* shape = shapes[next(8)];
+        // Whole pixels mostly, sometimes a few twips off them.
+        const float x1 = static_cast<float>(15 * (next(80) - 10) + (round % 7 == 0 ? next(15) : 0));
+        const float y1 = static_cast<float>(15 * (next(60) - 10));
+        const float x2 = x1 + shape[0], y2 = y1 + shape[1];
+        DrawShadedSegment(fast[k], x1, y1, x2, y2, entry, half, style);
+        const ShadedBand band = ShadedSegmentBand(x1, y1, x2, y2, half, style);
+        const GradColourPair pair = GradFill.GradColours[entry];
+        for (const ShadedTriangle& t : band.Triangles) {
+            const GradColour& first = t.FirstInFirstColour ? pair.First : pair.Second;
+            const GradColour& other = t.FirstInFirstColour ? pair.Second : pair.First;
+            GradientTriangle(slow[k], band.Points.data(), t.First, t.Second, t.Third, other, first, GradFill);
+        }
+        ASSERT_EQ(Snapshot(fast[k]), Snapshot(slow[k])) << "round " << round;
+    }
+    // Far fewer bands were remembered than drawn: the rest were replayed.
+    const auto used = std::count_if(GradFill.BandMemo.Entries.begin(), GradFill.BandMemo.Entries.end(),
+                                    [](const ShadedBandMemo::Entry& e) { return e.Used; });
+    EXPECT_GT(used, 50);
+    EXPECT_LT(used, 2000);
+}
+
+// A band drawn again elsewhere takes its pixels from the memo: spoiling the
+// remembered pixels shows in the second drawing (and only there).
+TEST_F(ShadedSegment, ABandOfTheSameShapeElsewhereIsReplayed) {
+    SetGradientColors(0, 0, 0);
+    SetGradientColors(1, 0xFFFFFF, 0x204080);
+    Surface s(60, 40);
+    DrawShadedSegment(s, 5 * Px, 5 * Px, 15 * Px, 9 * Px, 1, 2, ShadeSmooth);
+    ASSERT_FALSE(GradFill.BandMemo.Pixels.empty());
+    for (uint64_t& p : GradFill.BandMemo.Pixels) p = (p & ~uint64_t{0xFFFFFFFF}) | 0xFF00FF00u;
+    EXPECT_EQ(CountColour(s, 0x00FF00), 0);
+    DrawShadedSegment(s, 35 * Px, 25 * Px, 45 * Px, 29 * Px, 1, 2, ShadeSmooth);
+    const int spoiled = CountColour(s, 0x00FF00);  // a pixel on the shared edge is listed twice
+    EXPECT_GT(spoiled, 10);
+    EXPECT_LE(spoiled, static_cast<int>(GradFill.BandMemo.Pixels.size()));
+}
