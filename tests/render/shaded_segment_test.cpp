@@ -284,6 +284,7 @@ TEST_F(ShadedSegment, RememberedBandsSetThePixelsOfTheirFill) {
     SetGradientColors(1, 0xFFFFFF, 0x204080);
     SetGradientColors(2, 0x3060C0, 0x000000);
     SetGradientColors(3, 0x10F0A0, 0x0A0B0C);
+    SetGradientColors(4, 0xFFFFFF, 0x000000);  // entry 1's first colour with another second one
     uint32_t seed = 31;
     auto next = [&](int range) {
         seed = seed * 1664525u + 1013904223u;
@@ -298,10 +299,10 @@ TEST_F(ShadedSegment, RememberedBandsSetThePixelsOfTheirFill) {
         slow[k].SetBackColor(0x123456);
     }
     for (int round = 0; round < 20000; ++round) {
-        const int k = round % 2;
+        const int k = next(2);
         const int style = round % 5 == 4 ? ShadeRope : (round % 2 == 0 ? ShadeSmooth : ShadeRaw);
         const int half = 1 + next(3);
-        const int entry = 1 + next(3);
+        const int entry = 1 + next(4);
         const float* shape = shapes[next(8)];
         // Whole pixels mostly, sometimes a few twips off them.
         const float x1 = static_cast<float>(15 * (next(80) - 10) + (round % 7 == 0 ? next(15) : 0));
