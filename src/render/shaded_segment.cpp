@@ -46,9 +46,42 @@ bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidt
 struct WholeOffsets {
     double Ux = 0, Uy = 0, HalfUx = 0, HalfUy = 0;
 };
+// For a small half width and no halves, the same without the root and the
+// division (the drawing's common case): v = |d| w / length lies within the
+// margin of the half h exactly when d^2 w^2 lies within (h -+ margin)^2
+// length^2, and away from every half it rounds to the number of halves below
+// it. The squares are exact or off by a few parts in 2^53, far inside the
+// margin, so whichever side of its edge a value within that of the margin's
+// edge falls, the angle's functions round it alike.
+bool WholeOffsetsOfSmall(double ddx, double ddy, int halfWidth, WholeOffsets& out) {
+    const int absW = std::abs(halfWidth);
+    const double w2 = static_cast<double>(absW) * absW;
+    const double length2 = ddx * ddx + ddy * ddy;
+    if (!(length2 > 0)) return false;
+    const double margin = 1e-4 * std::max(1, absW);
+    auto whole = [&](double d, double& rounded) {
+        const double scaled = d * d * w2;  // v^2 length^2
+        int below = 0;
+        for (int j = 0; j < absW; ++j) {  // v <= |w|: no half above w - 1/2 matters
+            const double h = j + 0.5;
+            const double low = (h - margin) * (h - margin) * length2, high = (h + margin) * (h + margin) * length2;
+            if (scaled >= low && scaled <= high) return false;
+            below += scaled > high;
+        }
+        rounded = halfWidth < 0 ? -below : below;
+        return true;
+    };
+    double rx = 0, ry = 0;
+    if (!whole(ddx, rx) || !whole(ddy, ry)) return false;
+    const double sx = ddx > 0 ? 1 : -1, sy = ddy > 0 ? 1 : -1;
+    out = {rx * sx, ry * sy, 0, 0};
+    return true;
+}
+
 bool WholeOffsetsOf(float dx, float dy, int halfWidth, bool halves, WholeOffsets& out) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
     const double ddx = dx, ddy = dy;
+    if (!halves && halfWidth >= -16 && halfWidth <= 16) return WholeOffsetsOfSmall(ddx, ddy, halfWidth, out);
     const double length = std::sqrt(ddx * ddx + ddy * ddy);
     if (!(length > 0)) return false;
     const double w = halfWidth;
@@ -222,6 +255,37 @@ ShadedBand ShadedSegmentBand(float x1, float y1, float x2, float y2, int halfWid
 
 namespace {
 
+struct ShadedBandKey {
+    uint64_t Shape, First, Second;
+};
+
+// Fills a band and keeps its pixels in slot, as offsets from its first point
+// (apart from the drawing: the record is large, the replay is not).
+template <typename Fill>
+[[gnu::noinline]] void FillAndRemember(ShadedBandMemo::Entry& slot, ShadedBandMemo& memo, const PixelPoint& first,
+                                       int32_t stride, const ShadedBandKey& key, const Fill& fill) {
+    GradientFillRecord record;
+    fill(&record);
+    slot.Used = false;
+    if (record.Overflowed) return;
+    if (memo.Pixels.size() + record.Count > ShadedBandMemo::PoolSize) {
+        for (ShadedBandMemo::Entry& other : memo.Entries) other.Used = false;
+        memo.Pixels.clear();
+    }
+    slot.Shape = key.Shape;
+    slot.Colours[0] = key.First;
+    slot.Colours[1] = key.Second;
+    slot.Stride = stride;
+    slot.Start = static_cast<uint32_t>(memo.Pixels.size());
+    slot.Count = static_cast<uint32_t>(record.Count);
+    slot.Used = true;
+    for (int i = 0; i < record.Count; ++i) {
+        const GradientFillRecord::Pixel& p = record.Pixels[i];
+        const int64_t offset = static_cast<int64_t>(p.Y - first.Y) * stride + (p.X - first.X);
+        memo.Pixels.push_back(p.Value | static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(offset))) << 32);
+    }
+}
+
 // The look's four points and their colours in a band whose side offset (nx,
 // ny) is whole: no rounding, the same points the band list gives.
 void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, const PixelPoint& e, int64_t nx,
@@ -300,26 +364,7 @@ void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, 
         target.Changed();
         return;
     }
-    GradientFillRecord record;
-    fill(&record);
-    slot.Used = false;
-    if (record.Overflowed) return;
-    if (memo.Pixels.size() + record.Count > ShadedBandMemo::PoolSize) {
-        for (ShadedBandMemo::Entry& other : memo.Entries) other.Used = false;
-        memo.Pixels.clear();
-    }
-    slot.Shape = shape;
-    slot.Colours[0] = first;
-    slot.Colours[1] = second;
-    slot.Stride = stride;
-    slot.Start = static_cast<uint32_t>(memo.Pixels.size());
-    slot.Count = static_cast<uint32_t>(record.Count);
-    slot.Used = true;
-    for (int i = 0; i < record.Count; ++i) {
-        const GradientFillRecord::Pixel& p = record.Pixels[i];
-        const int64_t offset = static_cast<int64_t>(p.Y - points[0].Y) * stride + (p.X - points[0].X);
-        memo.Pixels.push_back(p.Value | static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(offset))) << 32);
-    }
+    FillAndRemember(slot, memo, points[0], stride, {shape, first, second}, fill);
 }
 
 }  // namespace
