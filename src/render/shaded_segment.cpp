@@ -286,8 +286,9 @@ template <typename Fill>
     }
 }
 
-// The look's four points and their colours in a band whose side offset (nx,
-// ny) is whole: no rounding, the same points the band list gives.
+// Draws a smooth or raw band whose side offset (nx, ny) is whole: its four
+// points need no rounding (they are the band list's), and a band of a shape
+// drawn before inside the picture is replayed from the memo.
 void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, const PixelPoint& e, int64_t nx,
                    int64_t ny, int style, const GradColourPair& pair, ShadedBandMemo& memo) {
     // Smooth: both ends and the two side points by the middle. Raw: the
@@ -330,9 +331,9 @@ void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, 
     for (int k = 0; k < 4; ++k) {
         remembered &= static_cast<uint32_t>(points[k].X) <= w && static_cast<uint32_t>(points[k].Y) <= h;
         if (k == 0) continue;
-        // Each offset plus 128 in 0..255; inside the picture no difference overflows.
-        const uint32_t ox = static_cast<uint32_t>(points[k].X - points[0].X) + 128;
-        const uint32_t oy = static_cast<uint32_t>(points[k].Y - points[0].Y) + 128;
+        // Each offset plus 128 in 0..255 (unsigned: far points wrap, never overflow).
+        const uint32_t ox = static_cast<uint32_t>(points[k].X) - static_cast<uint32_t>(points[0].X) + 128;
+        const uint32_t oy = static_cast<uint32_t>(points[k].Y) - static_cast<uint32_t>(points[0].Y) + 128;
         remembered &= (ox | oy) <= 255;
         shape |= static_cast<uint64_t>(ox | oy << 8) << (16 * k - 8);
     }

@@ -340,3 +340,31 @@ TEST_F(ShadedSegment, ABandOfTheSameShapeElsewhereIsReplayed) {
     EXPECT_GT(spoiled, 10);
     EXPECT_LE(spoiled, static_cast<int>(GradFill.BandMemo.Pixels.size()));
 }
+
+// Far side points (huge half widths, ends far outside) are held at the
+// 32-bit ends and drawn as the band list fills them.
+TEST_F(ShadedSegment, HugeBandsDrawAsTheirBandListsDo) {
+    SetGradientColors(0, 0, 0);
+    SetGradientColors(1, 0xFFFFFF, 0x204080);
+    struct Case {
+        float x1, y1, x2, y2;
+        int half;
+    };
+    const Case cases[] = {{150, 150, 450, 150, 2000000000},     {150, 150, 150, 450, -2000000000},
+                          {150, 150, 450, 300, 1 << 20},        {-2e9f, 200, 2e9f, 210, 3},
+                          {300, -2e9f, 310, 2e9f, 2000000000},  {100, 100, 700, 400, -(1 << 24)}};
+    for (const Case& c : cases) {
+        for (int style : {ShadeRaw, ShadeSmooth}) {
+            Surface fast(40, 30), slow(40, 30);
+            DrawShadedSegment(fast, c.x1, c.y1, c.x2, c.y2, 1, c.half, style);
+            const ShadedBand band = ShadedSegmentBand(c.x1, c.y1, c.x2, c.y2, c.half, style);
+            const GradColourPair pair = GradFill.GradColours[1];
+            for (const ShadedTriangle& t : band.Triangles) {
+                const GradColour& first = t.FirstInFirstColour ? pair.First : pair.Second;
+                const GradColour& other = t.FirstInFirstColour ? pair.Second : pair.First;
+                GradientTriangle(slow, band.Points.data(), t.First, t.Second, t.Third, other, first, GradFill);
+            }
+            EXPECT_EQ(Snapshot(fast), Snapshot(slow)) << c.x1 << "," << c.y1 << " half " << c.half << " style " << style;
+        }
+    }
+}
