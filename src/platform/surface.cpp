@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/event_pump.h"
 #include "platform/qt_text.h"
 #include "platform/screen_metrics.h"
 #include "platform/number_rounding.h"
@@ -581,13 +582,25 @@ void Surface::SetRedraw(bool on) {
     if (on) {
         if (view_) {
             view_->frozen_ = QImage();
-            view_->repaint();
+            RepaintView();
         }
     }
 }
 
 void Surface::Refresh() {
-    if (view_ && redrawOn_) view_->repaint();
+    if (view_ && redrawOn_) RepaintView();
+}
+
+void Surface::RepaintView() {
+    // A tick of the main timer returns to the event loop, which paints before
+    // the next tick: a repaint asked for inside one waits for that paint, so
+    // a drawing that shows itself more than once in a tick (the redraw
+    // switched on, then the frames drawn over it) is painted and copied out
+    // once, together with whatever else the tick changed.
+    if (Pump.TickDepth > 0)
+        view_->update();
+    else
+        view_->repaint();
 }
 
 void Surface::ShowDrawing() {

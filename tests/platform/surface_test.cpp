@@ -10,6 +10,7 @@
 #include <random>
 
 #include "common/test_support.h"
+#include "platform/event_pump.h"
 #include "services/app_globals.h"
 
 namespace {
@@ -638,4 +639,45 @@ TEST(Surface, TheRedrawSwitchHoldsRepaintsBackUntilTheEventLoop) {
     label->update();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(label->paints, 2);
+}
+
+// Inside a tick of the main timer the event loop paints as soon as the tick
+// returns: a picture shown there more than once (the redraw switched on, then
+// refreshed with frames over it) is painted once, after the tick, showing the
+// last drawing. Outside a tick a refresh still paints at once.
+TEST(Surface, InsideATickTheViewPaintsOnceAfterTheTick) {
+    QWidget window;
+    window.resize(200, 120);
+    Surface s(100, 100);
+    SurfaceView view(&s, &window);
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter;
+    view.installEventFilter(&counter);
+    window.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+
+    for (int round = 0; round < 2; ++round) {
+        counter.count = 0;
+        {
+            TickScope tick;
+            s.SetRedraw(false);
+            s.PSet(150 + round * 15, 150, 0xFFFFFF);
+            s.SetRedraw(true);
+            s.Refresh();
+            s.Refresh();
+            EXPECT_EQ(counter.count, 0) << round;  // nothing is painted inside the tick
+        }
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 1) << round;
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.pixel(10 + round, 10) & 0xFFFFFF, 0xFFFFFFu) << round;
+    }
+    counter.count = 0;
+    s.Refresh();
+    EXPECT_EQ(counter.count, 1);  // outside a tick: at once
 }
