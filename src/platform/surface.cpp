@@ -59,6 +59,9 @@ constexpr DashPattern PatternDash{{18, 6, 0, 0, 0, 0}, 2, 24};
 constexpr DashPattern PatternDot{{3, 3, 0, 0, 0, 0}, 2, 6};
 constexpr DashPattern PatternDashDot{{9, 6, 3, 6, 0, 0}, 4, 24};
 constexpr DashPattern PatternDashDotDot{{9, 3, 3, 3, 3, 3}, 6, 24};
+constexpr int LongestPatternPeriod = 32;  // a thin line keeps one period's pixels at hand
+static_assert(PatternDash.period <= LongestPatternPeriod && PatternDot.period <= LongestPatternPeriod &&
+              PatternDashDot.period <= LongestPatternPeriod && PatternDashDotDot.period <= LongestPatternPeriod);
 
 const DashPattern* PatternOf(int style) {
     switch (style) {
@@ -195,6 +198,72 @@ bool Surface::PatternOn(int64_t step) const {
     return true;
 }
 
+namespace {
+
+// The walk of a thin line's pixels k = kmin..kmax: k steps along the major
+// axis (which kmin and kmax keep inside the image), the minor step is carried
+// as a quotient and remainder, and a pattern of period pixels (mask[k mod
+// period]) leaves gaps. One copy per axis, pattern use and draw mode, so the
+// loop for a plain solid line is a few instructions a pixel.
+struct LineWalk {
+    uint32_t* bits;
+    int64_t stride, w, h;
+    int64_t x1, y1, sx, sy;
+    int64_t kmin, kmax;
+    int64_t minorStep, rem, stepQ, stepR, den;
+    const bool* mask;  // the pattern's pixels, on or off; null for a solid pen
+    int period;
+};
+
+template <bool XMajor, bool Patterned, typename Put>
+inline void WalkLine(const LineWalk& l, Put put) {
+    int64_t minorStep = l.minorStep, rem = l.rem;
+    int pos = Patterned ? static_cast<int>(l.kmin % l.period) : 0;
+    for (int64_t k = l.kmin; k <= l.kmax; ++k) {
+        bool on = true;
+        if constexpr (Patterned) {
+            on = l.mask[pos];
+            if (++pos == l.period) pos = 0;
+        }
+        if constexpr (XMajor) {
+            const int64_t y = l.y1 + l.sy * minorStep;
+            if (on && y >= 0 && y < l.h) put(l.bits + y * l.stride + (l.x1 + k * l.sx));
+        } else {
+            const int64_t x = l.x1 + l.sx * minorStep;
+            if (on && x >= 0 && x < l.w) put(l.bits + (l.y1 + k * l.sy) * l.stride + x);
+        }
+        minorStep += l.stepQ;
+        rem += l.stepR;
+        if (rem >= l.den) {
+            rem -= l.den;
+            ++minorStep;
+        }
+    }
+}
+
+template <bool Patterned, typename Put>
+inline void WalkLineOnAxis(const LineWalk& l, bool xMajor, Put put) {
+    if (xMajor)
+        WalkLine<true, Patterned>(l, put);
+    else
+        WalkLine<false, Patterned>(l, put);
+}
+
+template <bool Patterned>
+void WalkLineInMode(const LineWalk& l, bool xMajor, int drawMode, uint32_t pix) {
+    switch (drawMode) {
+    case DrawModeInvert:
+        WalkLineOnAxis<Patterned>(l, xMajor, [](uint32_t* p) { *p = ~*p | 0xFF000000u; });
+        break;
+    case DrawModeXorPen:
+        WalkLineOnAxis<Patterned>(l, xMajor, [pix](uint32_t* p) { *p = (*p ^ pix) | 0xFF000000u; });
+        break;
+    default: WalkLineOnAxis<Patterned>(l, xMajor, [pix](uint32_t* p) { *p = pix; }); break;
+    }
+}
+
+}  // namespace
+
 // Thin line over whole pixels, last pixel left out, pixel k computed directly
 // so that only the part inside the image is walked.
 void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
@@ -223,26 +292,33 @@ void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t
     // The minor step of pixel k is (2 k amin + amaj) div (2 amaj), kept here as
     // a quotient and remainder advanced by 2 amin per pixel.
     const int64_t den = 2 * amaj;
-    int64_t num = 2 * kmin * amin + amaj;
-    int64_t minorStep = num / den;
-    int64_t rem = num % den;
-    const int64_t stepQ = (2 * amin) / den, stepR = (2 * amin) % den;
-    const bool solid = PatternOf(DrawStyle) == nullptr;
-    uint32_t* bits = reinterpret_cast<uint32_t*>(image_.bits());  // detaches once, not per pixel
-    const int64_t stride = image_.bytesPerLine() / 4;
-    for (int64_t k = kmin; k <= kmax; ++k) {
-        const int64_t x = xMajor ? x1 + k * sx : x1 + sx * minorStep;
-        const int64_t y = xMajor ? y1 + sy * minorStep : y1 + k * sy;
-        if ((solid || PatternOn(k)) && x >= 0 && y >= 0 && x < w && y < h) {
-            PutPixel(bits + y * stride + x, DrawMode, pix);
-        }
-        minorStep += stepQ;
-        rem += stepR;
-        if (rem >= den) {
-            rem -= den;
-            ++minorStep;
-        }
+    const int64_t num = 2 * kmin * amin + amaj;
+    LineWalk walk{};
+    walk.bits = reinterpret_cast<uint32_t*>(image_.bits());  // detaches once, not per pixel
+    walk.stride = image_.bytesPerLine() / 4;
+    walk.w = w;
+    walk.h = h;
+    walk.x1 = x1;
+    walk.y1 = y1;
+    walk.sx = sx;
+    walk.sy = sy;
+    walk.kmin = kmin;
+    walk.kmax = kmax;
+    walk.minorStep = num / den;
+    walk.rem = num % den;
+    walk.stepQ = (2 * amin) / den;
+    walk.stepR = (2 * amin) % den;
+    walk.den = den;
+    const DashPattern* pattern = PatternOf(DrawStyle);
+    if (pattern == nullptr) {
+        WalkLineInMode<false>(walk, xMajor, DrawMode, pix);
+        return;
     }
+    bool mask[LongestPatternPeriod] = {};
+    for (int i = 0; i < pattern->period; ++i) mask[i] = PatternOn(i);
+    walk.mask = mask;
+    walk.period = pattern->period;
+    WalkLineInMode<true>(walk, xMajor, DrawMode, pix);
 }
 
 // Wide pens draw solid with round ends (both ends included); each pixel is
