@@ -49,9 +49,13 @@ int32_t CaptureOutline(int entryIndex, int colour, bool& drew) {
         if (count >= 1) {
             Engine.OutlinePoints.Redim(0, count);
             Engine.OutlineTypes.Redim(0, count);
+            // Both hold count + 1 records from index 0: filled in place, as
+            // every letter of every keystroke passes here.
+            OutlinePoint* outPoints = Engine.OutlinePoints.Items().data();
+            uint8_t* outTypes = Engine.OutlineTypes.Items().data();
             for (int32_t i = 0; i < count; ++i) {
-                Engine.OutlinePoints[i] = {points[i].X, points[i].Y};
-                Engine.OutlineTypes[i] = types[i];
+                outPoints[i] = {points[i].X, points[i].Y};
+                outTypes[i] = types[i];
             }
         }
     }
