@@ -63,6 +63,38 @@ constexpr int LongestPatternPeriod = 32;  // a thin line keeps one period's pixe
 static_assert(PatternDash.period <= LongestPatternPeriod && PatternDot.period <= LongestPatternPeriod &&
               PatternDashDot.period <= LongestPatternPeriod && PatternDashDotDot.period <= LongestPatternPeriod);
 
+// Whether step k of a pattern's period draws.
+bool PatternStepOn(const DashPattern& pat, int64_t step) {
+    int pos = static_cast<int>(step % pat.period);
+    for (int i = 0; i < pat.count; ++i) {
+        if (pos < pat.runs[i]) return (i % 2) == 0;
+        pos -= pat.runs[i];
+    }
+    return true;
+}
+void FillMask(const DashPattern& pat, bool* mask) {
+    for (int k = 0; k < pat.period; ++k) mask[k] = PatternStepOn(pat, k);
+}
+// The pixels of one period of a pattern, on or off, worked out once.
+struct PatternMasks {
+    bool dash[LongestPatternPeriod] = {}, dot[LongestPatternPeriod] = {}, dashDot[LongestPatternPeriod] = {},
+         dashDotDot[LongestPatternPeriod] = {};
+};
+const bool* PatternMask(const DashPattern& pat) {
+    static const PatternMasks masks = [] {
+        PatternMasks m;
+        FillMask(PatternDash, m.dash);
+        FillMask(PatternDot, m.dot);
+        FillMask(PatternDashDot, m.dashDot);
+        FillMask(PatternDashDotDot, m.dashDotDot);
+        return m;
+    }();
+    if (&pat == &PatternDash) return masks.dash;
+    if (&pat == &PatternDot) return masks.dot;
+    if (&pat == &PatternDashDot) return masks.dashDot;
+    return masks.dashDotDot;
+}
+
 const DashPattern* PatternOf(int style) {
     switch (style) {
     case DrawStyleDash: return &PatternDash;
@@ -189,13 +221,7 @@ void Surface::Plot(int64_t x, int64_t y, uint32_t pixelColour) {
 
 bool Surface::PatternOn(int64_t step) const {
     const DashPattern* pat = PatternOf(DrawStyle);
-    if (!pat) return true;
-    int pos = static_cast<int>(step % pat->period);
-    for (int i = 0; i < pat->count; ++i) {
-        if (pos < pat->runs[i]) return (i % 2) == 0;
-        pos -= pat->runs[i];
-    }
-    return true;
+    return !pat || PatternStepOn(*pat, step);
 }
 
 namespace {
@@ -314,9 +340,7 @@ void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t
         WalkLineInMode<false>(walk, xMajor, DrawMode, pix);
         return;
     }
-    bool mask[LongestPatternPeriod] = {};
-    for (int i = 0; i < pattern->period; ++i) mask[i] = PatternOn(i);
-    walk.mask = mask;
+    walk.mask = PatternMask(*pattern);
     walk.period = pattern->period;
     WalkLineInMode<true>(walk, xMajor, DrawMode, pix);
 }

@@ -390,13 +390,17 @@ TEST(Surface, ThinLinesMatchThePixelByPixelRule) {
     // major axis and (2 k minor + major) div (2 major) along the other; the
     // pen pattern decides which k are drawn.
     struct Pattern { int style; std::vector<int> runs; };
-    const Pattern patterns[] = {{DrawStyleSolid, {}}, {DrawStyleDot, {3, 3}}, {DrawStyleDashDotDot, {9, 3, 3, 3, 3, 3}}};
+    const Pattern patterns[] = {{DrawStyleSolid, {}},
+                                {DrawStyleDot, {3, 3}},
+                                {DrawStyleDashDotDot, {9, 3, 3, 3, 3, 3}},
+                                {DrawStyleDash, {18, 6}},
+                                {DrawStyleDashDot, {9, 6, 3, 6}}};
     const int modes[] = {DrawModeCopyPen, DrawModeXorPen, DrawModeInvert};
     std::mt19937 rng(777);
     auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int round = 0; round < 300; ++round) {
-        const Pattern& pat = patterns[round % 3];
-        const int mode = modes[(round / 3) % 3];
+    for (int round = 0; round < 450; ++round) {
+        const Pattern& pat = patterns[round % 5];
+        const int mode = modes[(round / 5) % 3];
         Surface s(50, 40);
         s.SetBackColor(0x123456);
         s.Cls();
