@@ -28,12 +28,14 @@ int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Every point of a segment's band lies within the box of its two end pixels
 // widened by the half width (and a pixel for the offsets' rounding): when
-// that box misses the picture, so does the band, and it need not be built.
+// that box misses what may be drawn of the picture (its clip), so does the
+// band, and it need not be built.
 bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, const Surface& target) {
     const int64_t sx = s.X, sy = s.Y, ex = e.X, ey = e.Y;
     const int64_t reach = std::abs(static_cast<int64_t>(halfWidth)) + 1;
-    return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
-           std::min(sx, ex) - reach >= target.PixelWidth() || std::min(sy, ey) - reach >= target.PixelHeight();
+    const PixelBounds& b = target.DrawBounds();
+    return std::max(sx, ex) + reach < b.Left || std::max(sy, ey) + reach < b.Top ||
+           std::min(sx, ex) - reach >= b.Right || std::min(sy, ey) - reach >= b.Bottom;
 }
 
 // The whole-pixel offsets that a band's side offsets round to, from the
