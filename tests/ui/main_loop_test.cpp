@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, LateMagnifierShowsTheDesignAsTheRegenerationLeftIt) {
     w.Glass->ClearAll(0x123456);
     w.MagnifierPending = true;
     w.Prv_MouseMove(0, 0, x, y);
-    EXPECT_EQ(w.GlassDrawn, drawn);
+    EXPECT_TRUE(w.GlassDrawn.contains(drawn));  // and a margin, for the pointer moves
     EXPECT_EQ(w.Glass->Image().copy(drawn), atOnce);
     int stitched = 0;
     for (int py = 0; py < atOnce.height(); ++py)

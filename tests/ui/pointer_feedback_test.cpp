@@ -256,13 +256,23 @@ TEST_F(PointerTest, TheMagnifierShowsWhatTheWholeDrawingShowsWhereverThePointerG
         check(pw - 1, ph - 1, 1);
         check(pw / 2, 0, 1);
         check(0, ph / 2, 1);
+        float lastX = 0, lastY = 0;
         for (int i = 0; i < 9; ++i) {    // a sweep along the text, drawn when it leaves the last drawing
             const float x = pw * (0.2f + 0.07f * i), y = ph * (0.4f + 0.03f * (i % 3));
+            lastX = x;
+            lastY = y;
             const int before = w.MagnifierRenders;
             w.Prv_MouseMove(0, 0, x, y);
             EXPECT_LE(w.MagnifierRenders - before, 1);
             check(x, y, 0);
         }
+        // drawn for a regeneration while it shows, the glass covers just what
+        // the frame shows; the pointer's next move draws the margin too
+        w.RenderMagnifier(false);
+        EXPECT_EQ(w.GlassDrawn, w.MagnifierShownNow());
+        check(lastX, lastY, 0);
+        check(lastX + 15, lastY, 1);
+        check(lastX, lastY, 0);
         EXPECT_GT(stitchedShown, 500) << c.flags;
     }
 }

@@ -79,9 +79,10 @@ public:
     void m_StrUp_Click(int index);
     void Spd_Change();
     // Draws the design into the magnifier picture at 2 or 4 times, over the part that
-    // its frame shows and a margin around it (MagnifierDrawArea); without pumpEvents no
-    // pending event runs meanwhile (drawn from a mouse move, outside the tick).
-    void RenderMagnifier(bool pumpEvents = true);
+    // its frame shows, with withMargin also around it (MagnifierDrawArea: a pointer
+    // that moves draws again less often); without pumpEvents no pending event runs
+    // meanwhile (drawn from a mouse move, outside the tick).
+    void RenderMagnifier(bool pumpEvents = true, bool withMargin = false);
     // The part of the magnifier picture its frame shows now, in pixels of the picture.
     QRect MagnifierShownNow() const;
     // Sets the widgets from the menu-state table.

@@ -190,7 +190,7 @@ void MainWindow::Prv_MouseMove(int, int, float x, float y) {
         // half-built design or from a dialog's sample.
         if ((MagnifierPending || !MagnifierCovers(GlassDrawn, MagnifierShownNow())) && !Engine.Generating &&
             StitchesOfDesign)
-            RenderMagnifier(false);
+            RenderMagnifier(false, true);
         Glass->SetVisible(true);
         if (HasAllBits(Settings.MagGlassFlags, 4)) {
             GlassCsr->move(TwipsToPx(p.CursorLeft), TwipsToPx(p.CursorTop));

@@ -36,9 +36,9 @@ MagnifierPlace MagnifierPlaceFor(int magGlassFlags, float x, float y, float fram
 // frameHeight pixels shows with the picture's top-left corner at (glassX, glassY)
 // pixels of the frame (an empty rectangle when it shows none).
 QRect MagnifierShownArea(int glassX, int glassY, int frameWidth, int frameHeight, int glassWidth, int glassHeight);
-// What one drawing of the magnifier covers: the shown area widened by half the
-// frame each way, within the picture, so that the pointer moves a little
-// before the picture needs drawing again.
+// What a drawing of the magnifier for a moving pointer covers: the shown area
+// widened by half the frame each way, within the picture, so that the pointer
+// moves a little before the picture needs drawing again.
 QRect MagnifierDrawArea(int glassX, int glassY, int frameWidth, int frameHeight, int glassWidth, int glassHeight);
 // Whether a drawing of the area drawn holds every pixel of shown (an empty
 // shown needs none).

@@ -144,16 +144,18 @@ QRect MainWindow::MagnifierShownNow() const {
                               Glass->PixelWidth(), Glass->PixelHeight());
 }
 
-void MainWindow::RenderMagnifier(bool pumpEvents) {
+void MainWindow::RenderMagnifier(bool pumpEvents, bool withMargin) {
     const int f = HasAllBits(Settings.MagGlassFlags, 8) ? 4 : 2;
     Glass->SetSize(f * Prv->Width(), f * Prv->Height());
-    // The frame shows a small part of the picture: only that part and a margin
-    // are drawn, with the coordinates of the whole picture, so each pixel is
-    // the one a drawing of the whole would give. The rest is drawn when the
-    // pointer takes the frame there.
-    const QRect area = MagnifierDrawArea(static_cast<int>(Surface::TwipsToPixelX(Glass->Left())),
-                                         static_cast<int>(Surface::TwipsToPixelY(Glass->Top())), imGlass->width(),
-                                         imGlass->height(), Glass->PixelWidth(), Glass->PixelHeight());
+    // The frame shows a small part of the picture: only that part (and a
+    // margin for a moving pointer) is drawn, with the coordinates of the whole
+    // picture, so each pixel is the one a drawing of the whole would give. The
+    // rest is drawn when the pointer takes the frame there.
+    const int glassX = static_cast<int>(Surface::TwipsToPixelX(Glass->Left()));
+    const int glassY = static_cast<int>(Surface::TwipsToPixelY(Glass->Top()));
+    const QRect area = withMargin ? MagnifierDrawArea(glassX, glassY, imGlass->width(), imGlass->height(),
+                                                      Glass->PixelWidth(), Glass->PixelHeight())
+                                  : MagnifierShownNow();
     const QSize size(Glass->PixelWidth(), Glass->PixelHeight());
     Glass->SetClip(area.x(), area.y(), area.width(), area.height());
     Glass->SetPumpOnRedraw(pumpEvents);
