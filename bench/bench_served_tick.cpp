@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/design_model.h"
 #include "engine/generator.h"
@@ -55,6 +59,27 @@ MainWindow& TheWindow() {
     return *win->w;
 }
 
+// Each iteration's own time (wall clock, as the Time column), so that a
+// case reports the tick that nine of ten stay within beside the mean: a few
+// slow ticks are what typing feels, and the mean hides them.
+class TickTimes {
+public:
+    void Start() { start_ = Clock::now(); }
+    void Stop() { ms_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start_).count()); }
+    // The nearest-rank 90th percentile, in milliseconds, as the counter "p90_ms".
+    void Report(benchmark::State& state) {
+        if (ms_.empty()) return;
+        const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(ms_.size())));
+        std::nth_element(ms_.begin(), ms_.begin() + static_cast<std::ptrdiff_t>(rank - 1), ms_.end());
+        state.counters["p90_ms"] = ms_[rank - 1];
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start_;
+    std::vector<double> ms_;
+};
+
 void ServeAll(MainWindow& w) {
     while (Engine.RequestCount > 0) w.Tim_Timer();
 }
@@ -86,11 +111,15 @@ void BM_TypedTextTick(benchmark::State& state) {
     Prepare(w, 1.0f, static_cast<int>(state.range(0)), 0);
     const std::string texts[2] = {std::string(LongText), std::string(LongText).substr(0, 84) + "x"};
     int k = 0;
+    TickTimes times;
     for (auto _ : state) {
+        times.Start();
         w.Tx[1]->SetText(texts[k ^= 1]);
         w.Tim_Timer();
         PaintAfterTick();
+        times.Stop();
     }
+    times.Report(state);
     state.counters["stitches"] = Engine.StitchCount;
 }
 BENCHMARK(BM_TypedTextTick)->Arg(0)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
@@ -102,11 +131,15 @@ void BM_StyleTick(benchmark::State& state) {
     const int look = static_cast<int>(state.range(1));
     const float height = static_cast<float>(state.range(2)) / 10.0f;
     Prepare(w, height, look, style);
+    TickTimes times;
     for (auto _ : state) {
+        times.Start();
         w.RequestRegenerate(true, 0);
         w.Tim_Timer();
         PaintAfterTick();
+        times.Stop();
     }
+    times.Report(state);
     state.counters["stitches"] = Engine.StitchCount;
 }
 BENCHMARK(BM_StyleTick)
@@ -136,6 +169,7 @@ void BM_MagnifierShownTick(benchmark::State& state) {
     Settings.MagGlassFlags = 3;  // shown wherever the pointer is
     w.imGlass->setVisible(true);
     const int rendersBefore = w.MagnifierRenders;
+    TickTimes times;
     for (auto _ : state) {
         // A move the offscreen platform makes up may take the magnifier down.
         if (w.imGlass->isHidden()) {
@@ -143,10 +177,13 @@ void BM_MagnifierShownTick(benchmark::State& state) {
             w.imGlass->setVisible(true);
             state.ResumeTiming();
         }
+        times.Start();
         w.RequestRegenerate(true, 0);
         w.Tim_Timer();
         PaintAfterTick();
+        times.Stop();
     }
+    times.Report(state);
     state.counters["glass"] = benchmark::Counter(w.MagnifierRenders - rendersBefore, benchmark::Counter::kAvgIterations);
     w.imGlass->setVisible(false);
     Settings.MagGlassFlags = flags;
@@ -189,7 +226,9 @@ void BM_Floor(benchmark::State& state) {
     Surface picture(w.Prv->PixelWidth(), w.Prv->PixelHeight());
     QImage frame(picture.Image().size(), picture.Image().format());
     const std::string text = w.Tx[0]->Text();
+    TickTimes times;
     for (auto _ : state) {
+        times.Start();
         GenerateDesign(nullptr, text, nullptr, nullptr, true, 0x1006, nullptr, nullptr);
         picture.ClearAll(0);
         const float uX = Engine.LetterHeight * App.TwipsPerPixelX * Engine.ZoomFactor;
@@ -209,7 +248,9 @@ void BM_Floor(benchmark::State& state) {
         }
         std::memcpy(frame.bits(), picture.Image().constBits(), static_cast<size_t>(frame.sizeInBytes()));
         benchmark::DoNotOptimize(frame.constBits());
+        times.Stop();
     }
+    times.Report(state);
     state.counters["stitches"] = Engine.StitchCount;
 }
 BENCHMARK(BM_Floor)

@@ -1,6 +1,7 @@
 #include "engine/glyph_outline.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/private_fonts.h"
@@ -49,9 +50,13 @@ int32_t CaptureOutline(int entryIndex, int colour, bool& drew) {
         if (count >= 1) {
             Engine.OutlinePoints.Redim(0, count);
             Engine.OutlineTypes.Redim(0, count);
+            // Both hold count + 1 records from index 0: filled in place, as
+            // every letter of every keystroke passes here.
+            OutlinePoint* outPoints = Engine.OutlinePoints.Items().data();
+            uint8_t* outTypes = Engine.OutlineTypes.Items().data();
             for (int32_t i = 0; i < count; ++i) {
-                Engine.OutlinePoints[i] = {points[i].X, points[i].Y};
-                Engine.OutlineTypes[i] = types[i];
+                outPoints[i] = {points[i].X, points[i].Y};
+                outTypes[i] = types[i];
             }
         }
     }
@@ -70,12 +75,20 @@ void ReorderContours(int32_t& needleX, int32_t& needleY, BoundedArray<OutlinePoi
     struct Figure {
         int32_t first, last;
     };
+    // Every letter of every keystroke passes here: the points are read
+    // straight from the lists once the count is known to fit them.
+    if (count > 0 && (!points.InBounds(count - 1) || !types.InBounds(count - 1) || !points.InBounds(0) ||
+                      !types.InBounds(0)))
+        throw std::out_of_range("outline count beyond its points");
+    const int32_t pointBase = points.Lower(), typeBase = types.Lower();
+    auto pointAt = [&](int32_t i) -> OutlinePoint& { return points.Items()[static_cast<size_t>(i - pointBase)]; };
+    auto typeAt = [&](int32_t i) -> uint8_t& { return types.Items()[static_cast<size_t>(i - typeBase)]; };
     std::vector<Figure> figures;
     int32_t first = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if ((types[i] & PathCloseFigure) == 0) continue;
+        if ((typeAt(i) & PathCloseFigure) == 0) continue;
         // A closing point that repeats the point before it adds nothing.
-        if (i > first && points[i] == points[i - 1]) {
+        if (i > first && pointAt(i) == pointAt(i - 1)) {
             figures.push_back({first, i - 1});
         } else {
             figures.push_back({first, i});
@@ -96,22 +109,22 @@ void ReorderContours(int32_t& needleX, int32_t& needleY, BoundedArray<OutlinePoi
         int32_t b = f.first;
         float best = 100000.0f;
         for (int32_t p = f.first; p <= f.last - 1; ++p) {
-            const double dx = static_cast<double>(points[p].X) - needleX;
-            const double dy = static_cast<double>(points[p].Y) - needleY;
+            const double dx = static_cast<double>(pointAt(p).X) - needleX;
+            const double dy = static_cast<double>(pointAt(p).Y) - needleY;
             const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
             if (d < best) {
                 best = d;
                 b = p;
             }
         }
-        needleX = points[b].X;
-        needleY = points[b].Y;
+        needleX = pointAt(b).X;
+        needleY = pointAt(b).Y;
         for (int32_t p = b; p <= f.last; ++p) {
-            newPoints[k] = points[p];
+            newPoints[k] = pointAt(p);
             newTypes[k++] = p == b ? PathMoveTo : PathLineTo;
         }
         for (int32_t p = f.first + 1; p <= b; ++p) {
-            newPoints[k] = points[p];
+            newPoints[k] = pointAt(p);
             newTypes[k++] = p == b ? (PathLineTo | PathCloseFigure) : PathLineTo;
         }
     }
@@ -121,8 +134,8 @@ void ReorderContours(int32_t& needleX, int32_t& needleY, BoundedArray<OutlinePoi
         types.RedimPreserve(count - 1);
     }
     for (int32_t i = 0; i < count; ++i) {
-        points[i] = newPoints[static_cast<size_t>(i)];
-        types[i] = newTypes[static_cast<size_t>(i)];
+        pointAt(i) = newPoints[static_cast<size_t>(i)];
+        typeAt(i) = newTypes[static_cast<size_t>(i)];
     }
 }
 

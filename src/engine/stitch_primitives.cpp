@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
@@ -105,7 +106,13 @@ void AppendStitchRecord(int32_t base, int32_t& count, float x, float y, uint8_t 
     if (int64_t{base} + count + 1 > MaxDesignStitches) CheckStitchCeiling(int64_t{base} + count + 1);
     count++;
     const int32_t at = base + count - 1;
-    Engine.Stitches.RedimPreserve(base + count);
+    // The list keeps one record past the last one made; appending (nearly
+    // every call) grows it by that one, without resizing to a count.
+    std::vector<DesignStitch>& items = Engine.Stitches.Items();
+    if (Engine.Stitches.Lower() == 0 && at >= 0 && static_cast<size_t>(at) + 1 == items.size())
+        items.emplace_back();
+    else
+        Engine.Stitches.RedimPreserve(base + count);
     DesignStitch& s = Engine.Stitches[at];
     s.X = x;
     s.Y = y;

@@ -503,6 +503,14 @@ void FontSurface::EndPath() {}
 
 void FontSurface::FlattenPath() {
     Impl& s = *impl_;
+    // Nothing drawn into the path (the generator asks once per letter and
+    // thread colour, and most letters are in one colour): nothing to flatten.
+    if (s.placed.empty()) {
+        s.points.clear();
+        s.types.clear();
+        s.flattened = true;
+        return;
+    }
     // One glyph alone in the path (every letter of a design): its flattening is kept.
     if (s.placed.size() == 1 && s.placedInPath == 0) {
         const Impl::Placement& p = s.placed.front();

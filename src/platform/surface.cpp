@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/event_pump.h"
 #include "platform/qt_text.h"
 #include "platform/screen_metrics.h"
 #include "platform/number_rounding.h"
@@ -58,6 +59,41 @@ constexpr DashPattern PatternDash{{18, 6, 0, 0, 0, 0}, 2, 24};
 constexpr DashPattern PatternDot{{3, 3, 0, 0, 0, 0}, 2, 6};
 constexpr DashPattern PatternDashDot{{9, 6, 3, 6, 0, 0}, 4, 24};
 constexpr DashPattern PatternDashDotDot{{9, 3, 3, 3, 3, 3}, 6, 24};
+constexpr int LongestPatternPeriod = 32;  // a thin line keeps one period's pixels at hand
+static_assert(PatternDash.period <= LongestPatternPeriod && PatternDot.period <= LongestPatternPeriod &&
+              PatternDashDot.period <= LongestPatternPeriod && PatternDashDotDot.period <= LongestPatternPeriod);
+
+// Whether step k of a pattern's period draws.
+bool PatternStepOn(const DashPattern& pat, int64_t step) {
+    int pos = static_cast<int>(step % pat.period);
+    for (int i = 0; i < pat.count; ++i) {
+        if (pos < pat.runs[i]) return (i % 2) == 0;
+        pos -= pat.runs[i];
+    }
+    return true;
+}
+void FillMask(const DashPattern& pat, bool* mask) {
+    for (int k = 0; k < pat.period; ++k) mask[k] = PatternStepOn(pat, k);
+}
+// The pixels of one period of a pattern, on or off, worked out once.
+struct PatternMasks {
+    bool dash[LongestPatternPeriod] = {}, dot[LongestPatternPeriod] = {}, dashDot[LongestPatternPeriod] = {},
+         dashDotDot[LongestPatternPeriod] = {};
+};
+const bool* PatternMask(const DashPattern& pat) {
+    static const PatternMasks masks = [] {
+        PatternMasks m;
+        FillMask(PatternDash, m.dash);
+        FillMask(PatternDot, m.dot);
+        FillMask(PatternDashDot, m.dashDot);
+        FillMask(PatternDashDotDot, m.dashDotDot);
+        return m;
+    }();
+    if (&pat == &PatternDash) return masks.dash;
+    if (&pat == &PatternDot) return masks.dot;
+    if (&pat == &PatternDashDot) return masks.dashDot;
+    return masks.dashDotDot;
+}
 
 const DashPattern* PatternOf(int style) {
     switch (style) {
@@ -207,14 +243,74 @@ void Surface::Plot(int64_t x, int64_t y, uint32_t pixelColour) {
 
 bool Surface::PatternOn(int64_t step) const {
     const DashPattern* pat = PatternOf(DrawStyle);
-    if (!pat) return true;
-    int pos = static_cast<int>(step % pat->period);
-    for (int i = 0; i < pat->count; ++i) {
-        if (pos < pat->runs[i]) return (i % 2) == 0;
-        pos -= pat->runs[i];
-    }
-    return true;
+    return !pat || PatternStepOn(*pat, step);
 }
+
+namespace {
+
+// The walk of a thin line's pixels k = kmin..kmax: k steps along the major
+// axis (which kmin and kmax keep inside what may be drawn: the image, or its
+// clip), the minor step is carried as a quotient and remainder, and a pattern
+// of period pixels (mask[k mod period]) leaves gaps. One copy per axis, pattern use and draw mode, so the
+// loop for a plain solid line is a few instructions a pixel.
+struct LineWalk {
+    uint32_t* bits;
+    int64_t stride, left, top, right, bottom;  // [left, right) x [top, bottom) may be drawn
+    int64_t x1, y1, sx, sy;
+    int64_t kmin, kmax;
+    int64_t minorStep, rem, stepQ, stepR, den;
+    const bool* mask;  // the pattern's pixels, on or off; null for a solid pen
+    int period;
+};
+
+template <bool XMajor, bool Patterned, typename Put>
+inline void WalkLine(const LineWalk& l, Put put) {
+    int64_t minorStep = l.minorStep, rem = l.rem;
+    int pos = Patterned ? static_cast<int>(l.kmin % l.period) : 0;
+    for (int64_t k = l.kmin; k <= l.kmax; ++k) {
+        bool on = true;
+        if constexpr (Patterned) {
+            on = l.mask[pos];
+            if (++pos == l.period) pos = 0;
+        }
+        if constexpr (XMajor) {
+            const int64_t y = l.y1 + l.sy * minorStep;
+            if (on && y >= l.top && y < l.bottom) put(l.bits + y * l.stride + (l.x1 + k * l.sx));
+        } else {
+            const int64_t x = l.x1 + l.sx * minorStep;
+            if (on && x >= l.left && x < l.right) put(l.bits + (l.y1 + k * l.sy) * l.stride + x);
+        }
+        minorStep += l.stepQ;
+        rem += l.stepR;
+        if (rem >= l.den) {
+            rem -= l.den;
+            ++minorStep;
+        }
+    }
+}
+
+template <bool Patterned, typename Put>
+inline void WalkLineOnAxis(const LineWalk& l, bool xMajor, Put put) {
+    if (xMajor)
+        WalkLine<true, Patterned>(l, put);
+    else
+        WalkLine<false, Patterned>(l, put);
+}
+
+template <bool Patterned>
+void WalkLineInMode(const LineWalk& l, bool xMajor, int drawMode, uint32_t pix) {
+    switch (drawMode) {
+    case DrawModeInvert:
+        WalkLineOnAxis<Patterned>(l, xMajor, [](uint32_t* p) { *p = ~*p | 0xFF000000u; });
+        break;
+    case DrawModeXorPen:
+        WalkLineOnAxis<Patterned>(l, xMajor, [pix](uint32_t* p) { *p = (*p ^ pix) | 0xFF000000u; });
+        break;
+    default: WalkLineOnAxis<Patterned>(l, xMajor, [pix](uint32_t* p) { *p = pix; }); break;
+    }
+}
+
+}  // namespace
 
 // Thin line over whole pixels, last pixel left out, pixel k computed directly
 // so that only the part inside the image is walked.
@@ -244,26 +340,33 @@ void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t
     // The minor step of pixel k is (2 k amin + amaj) div (2 amaj), kept here as
     // a quotient and remainder advanced by 2 amin per pixel.
     const int64_t den = 2 * amaj;
-    int64_t num = 2 * kmin * amin + amaj;
-    int64_t minorStep = num / den;
-    int64_t rem = num % den;
-    const int64_t stepQ = (2 * amin) / den, stepR = (2 * amin) % den;
-    const bool solid = PatternOf(DrawStyle) == nullptr;
-    uint32_t* bits = reinterpret_cast<uint32_t*>(image_.bits());  // detaches once, not per pixel
-    const int64_t stride = image_.bytesPerLine() / 4;
-    for (int64_t k = kmin; k <= kmax; ++k) {
-        const int64_t x = xMajor ? x1 + k * sx : x1 + sx * minorStep;
-        const int64_t y = xMajor ? y1 + sy * minorStep : y1 + k * sy;
-        if ((solid || PatternOn(k)) && x >= left && y >= top && x < right && y < bottom) {
-            PutPixel(bits + y * stride + x, DrawMode, pix);
-        }
-        minorStep += stepQ;
-        rem += stepR;
-        if (rem >= den) {
-            rem -= den;
-            ++minorStep;
-        }
+    const int64_t num = 2 * kmin * amin + amaj;
+    LineWalk walk{};
+    walk.bits = reinterpret_cast<uint32_t*>(image_.bits());  // detaches once, not per pixel
+    walk.stride = image_.bytesPerLine() / 4;
+    walk.left = left;
+    walk.top = top;
+    walk.right = right;
+    walk.bottom = bottom;
+    walk.x1 = x1;
+    walk.y1 = y1;
+    walk.sx = sx;
+    walk.sy = sy;
+    walk.kmin = kmin;
+    walk.kmax = kmax;
+    walk.minorStep = num / den;
+    walk.rem = num % den;
+    walk.stepQ = (2 * amin) / den;
+    walk.stepR = (2 * amin) % den;
+    walk.den = den;
+    const DashPattern* pattern = PatternOf(DrawStyle);
+    if (pattern == nullptr) {
+        WalkLineInMode<false>(walk, xMajor, DrawMode, pix);
+        return;
     }
+    walk.mask = PatternMask(*pattern);
+    walk.period = pattern->period;
+    WalkLineInMode<true>(walk, xMajor, DrawMode, pix);
 }
 
 // Wide pens draw solid with round ends (both ends included); each pixel is
@@ -628,13 +731,25 @@ void Surface::SetRedraw(bool on) {
     if (on) {
         if (view_) {
             view_->frozen_ = QImage();
-            view_->repaint();
+            RepaintView();
         }
     }
 }
 
 void Surface::Refresh() {
-    if (view_ && redrawOn_) view_->repaint();
+    if (view_ && redrawOn_) RepaintView();
+}
+
+void Surface::RepaintView() {
+    // A tick of the main timer returns to the event loop, which paints before
+    // the next tick: a repaint asked for inside one waits for that paint, so
+    // a drawing that shows itself more than once in a tick (the redraw
+    // switched on, then the frames drawn over it) is painted and copied out
+    // once, together with whatever else the tick changed.
+    if (Pump.TickDepth > 0)
+        view_->update();
+    else
+        view_->repaint();
 }
 
 void Surface::ShowDrawing() {

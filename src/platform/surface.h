@@ -175,13 +175,14 @@ public:
     // ---- screen ----
     // Switches the view's repainting off or on. While it is off the window keeps the pixels it
     // shows. Pending events run (user input and the window's repaints excepted: they wait for
-    // the event loop); switching on repaints at once.
+    // the event loop); switching on repaints at once (as Refresh does).
     void SetRedraw(bool on);
     bool RedrawOn() const { return redrawOn_; }
     // Whether switching the redraw runs the pending events (it does unless a
     // caller outside the timer's tick draws a picture that nobody sees yet).
     void SetPumpOnRedraw(bool pump) { pumpOnRedraw_ = pump; }
-    // Repaints the view now.
+    // Repaints the view now; inside a tick of the main timer, as soon as the
+    // tick has returned to the event loop (once, however often it is asked).
     void Refresh();
     // Shows the image as drawn so far, also while the window redraw is off
     // (each step of the slow redraw).
@@ -221,6 +222,7 @@ private:
     void Erase();
     void ApplyCursor();
     void UpdateBounds();
+    void RepaintView();
 
     QImage image_;
     QImage picture_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/test_support.h"
+#include "platform/event_pump.h"
 #include "services/app_globals.h"
 
 namespace {
@@ -392,13 +393,17 @@ TEST(Surface, ThinLinesMatchThePixelByPixelRule) {
     // major axis and (2 k minor + major) div (2 major) along the other; the
     // pen pattern decides which k are drawn.
     struct Pattern { int style; std::vector<int> runs; };
-    const Pattern patterns[] = {{DrawStyleSolid, {}}, {DrawStyleDot, {3, 3}}, {DrawStyleDashDotDot, {9, 3, 3, 3, 3, 3}}};
+    const Pattern patterns[] = {{DrawStyleSolid, {}},
+                                {DrawStyleDot, {3, 3}},
+                                {DrawStyleDashDotDot, {9, 3, 3, 3, 3, 3}},
+                                {DrawStyleDash, {18, 6}},
+                                {DrawStyleDashDot, {9, 6, 3, 6}}};
     const int modes[] = {DrawModeCopyPen, DrawModeXorPen, DrawModeInvert};
     std::mt19937 rng(777);
     auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int round = 0; round < 300; ++round) {
-        const Pattern& pat = patterns[round % 3];
-        const int mode = modes[(round / 3) % 3];
+    for (int round = 0; round < 450; ++round) {
+        const Pattern& pat = patterns[round % 5];
+        const int mode = modes[(round / 5) % 3];
         Surface s(50, 40);
         s.SetBackColor(0x123456);
         s.Cls();
@@ -784,4 +789,45 @@ TEST(Surface, AClippedDrawingIsTheWholeDrawingCutToTheClip) {
     EXPECT_FALSE(s.Clipped());
     EXPECT_EQ(s.DrawBounds().Right, 30);
     EXPECT_EQ(s.DrawBounds().Left, 0);
+}
+
+// Inside a tick of the main timer the event loop paints as soon as the tick
+// returns: a picture shown there more than once (the redraw switched on, then
+// refreshed with frames over it) is painted once, after the tick, showing the
+// last drawing. Outside a tick a refresh still paints at once.
+TEST(Surface, InsideATickTheViewPaintsOnceAfterTheTick) {
+    QWidget window;
+    window.resize(200, 120);
+    Surface s(100, 100);
+    SurfaceView view(&s, &window);
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter;
+    view.installEventFilter(&counter);
+    window.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+
+    for (int round = 0; round < 2; ++round) {
+        counter.count = 0;
+        {
+            TickScope tick;
+            s.SetRedraw(false);
+            s.PSet(150 + round * 15, 150, 0xFFFFFF);
+            s.SetRedraw(true);
+            s.Refresh();
+            s.Refresh();
+            EXPECT_EQ(counter.count, 0) << round;  // nothing is painted inside the tick
+        }
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 1) << round;
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.pixel(10 + round, 10) & 0xFFFFFF, 0xFFFFFFu) << round;
+    }
+    counter.count = 0;
+    s.Refresh();
+    EXPECT_EQ(counter.count, 1);  // outside a tick: at once
 }

@@ -159,3 +159,51 @@ TEST_F(TypingTest, TheCaretIsCopiedToEveryBox) {
     EXPECT_EQ(Engine.DesignText, "ab\r\ncXd");
     for (TextBox* t : w.Tx) EXPECT_EQ(t->SelStart(), 6);
 }
+
+// A served keystroke shows the new preview with one paint, after the tick:
+// the drawing switches its redraw on, frames the selection and puts the ruler
+// marks back, and each of these asks for the picture to be shown.
+TEST_F(TypingTest, AServedKeystrokePaintsThePreviewOnceAfterTheTick) {
+    MainWindow& w = Ready();
+    w.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter;
+    w.Prv->View()->installEventFilter(&counter);
+    struct Case {
+        const char* what;
+        bool keep;          // a kept-records regeneration rather than a letter typed
+        bool selected;      // letter 1 selected: its frame is drawn over the picture
+        int16_t rulers;     // the ruler marks are put back where the pointer was
+    };
+    const Case cases[] = {{"a letter", false, false, 0},
+                          {"a selected letter restyled", true, true, 0},
+                          {"a letter with ruler marks", false, false, 1}};
+    int k = 0;
+    for (const Case& c : cases) {
+        Settings.RulersMode = c.rulers;
+        Engine.RulerMarkX = c.rulers != 0 ? 3000.0f : 100000.0f;
+        Engine.RulerMarkY = c.rulers != 0 ? 2000.0f : 100000.0f;
+        if (c.keep) {
+            ASSERT_TRUE(Engine.Glyphs.InBounds(1));
+            Engine.Glyphs[1].Selected = c.selected ? -1 : 0;
+            w.RequestRegenerate(true, 0);
+        } else {
+            Type(w.Tx[1], (k++ % 2) == 0 ? "Hellox" : "Helloy");
+        }
+        ASSERT_EQ(Engine.RequestCount, 1) << c.what;
+        counter.count = 0;
+        const int generations = w.GenerationCount;
+        w.Tim_Timer();
+        EXPECT_EQ(w.GenerationCount, generations + 1) << c.what;
+        EXPECT_EQ(counter.count, 0) << c.what;  // nothing painted inside the tick
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 1) << c.what;
+    }
+    w.Prv->View()->removeEventFilter(&counter);
+}

@@ -122,7 +122,11 @@ int TextBox::SelStart() const { return LfPositionToCrLf(toPlainText(), textCurso
 void TextBox::SetSelStart(int position) {
     const QString shown = toPlainText();
     QTextCursor c = textCursor();
-    c.setPosition(CrLfPositionToLf(shown, position));
+    const int lf = CrLfPositionToLf(shown, position);
+    // The caret already there with nothing selected: placing it again would
+    // only lay the text out anew (every keystroke places it in all three boxes).
+    if (c.position() == lf && !c.hasSelection()) return;
+    c.setPosition(lf);
     setTextCursor(c);
 }
 
