@@ -191,6 +191,30 @@ void BM_MagnifierShownTick(benchmark::State& state) {
 }
 BENCHMARK(BM_MagnifierShownTick)->Arg(0)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
 
+// The pointer jumping between two far places over the double satin design:
+// each move takes the magnifier's frame beyond what was drawn, so each draws
+// the part the frame shows (power 2, or 4 with the power glass).
+void BM_MagnifierPointerMove(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    Prepare(w, 1.0f, 2, 6);
+    const int16_t flags = Settings.MagGlassFlags;
+    Settings.MagGlassFlags = static_cast<int16_t>(3 | state.range(0));
+    const float x[2] = {w.Prv->Width() * 0.3f, w.Prv->Width() * 0.7f};
+    const float y[2] = {w.Prv->Height() * 0.4f, w.Prv->Height() * 0.6f};
+    w.Prv_MouseMove(0, 0, x[1], y[1]);
+    const int rendersBefore = w.MagnifierRenders;
+    int k = 0;
+    for (auto _ : state) {
+        k ^= 1;
+        w.Prv_MouseMove(0, 0, x[k], y[k]);
+        PaintAfterTick();
+    }
+    state.counters["glass"] = benchmark::Counter(w.MagnifierRenders - rendersBefore, benchmark::Counter::kAvgIterations);
+    w.LeavePreview();
+    Settings.MagGlassFlags = flags;
+}
+BENCHMARK(BM_MagnifierPointerMove)->Arg(0)->Arg(8)->ArgName("power")->Unit(benchmark::kMillisecond);
+
 // What no served tick can go below: the same generation, the plainest drawing
 // of the stitches that can show (thin lines, only for segments that reach the
 // picture) and one copy of the picture into a frame.

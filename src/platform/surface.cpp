@@ -160,6 +160,7 @@ Surface::Surface() : Surface(1, 1) {}
 
 Surface::Surface(int pixelWidth, int pixelHeight) {
     image_ = NewImage(pixelWidth, pixelHeight, backColour_);
+    UpdateBounds();
     Font = QFont(QGuiApplication::instance() ? QGuiApplication::font().family() : QString("DejaVu Sans"));
     Font.setPointSizeF(8.25);
 }
@@ -190,8 +191,29 @@ void Surface::SetPixelSize(int width, int height) {
         p.drawImage(0, 0, image_);
     }
     image_ = next;
+    UpdateBounds();
     if (view_) view_->Follow();
     Changed();
+}
+
+void Surface::SetClip(int left, int top, int width, int height) {
+    clipped_ = true;
+    clip_ = {left, top, static_cast<int64_t>(left) + std::max(width, 0), static_cast<int64_t>(top) + std::max(height, 0)};
+    UpdateBounds();
+}
+
+void Surface::ClearClip() {
+    clipped_ = false;
+    UpdateBounds();
+}
+
+void Surface::UpdateBounds() {
+    bounds_ = {0, 0, image_.width(), image_.height()};
+    if (!clipped_) return;
+    bounds_.Left = std::clamp(clip_.Left, bounds_.Left, bounds_.Right);
+    bounds_.Right = std::clamp(clip_.Right, bounds_.Left, bounds_.Right);
+    bounds_.Top = std::clamp(clip_.Top, bounds_.Top, bounds_.Bottom);
+    bounds_.Bottom = std::clamp(clip_.Bottom, bounds_.Top, bounds_.Bottom);
 }
 
 void Surface::Move(float left, float top) {
@@ -215,7 +237,7 @@ void Surface::SetBackColor(uint32_t colour) {
 // ---- pixels ---------------------------------------------------------------
 
 void Surface::Plot(int64_t x, int64_t y, uint32_t pixelColour) {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    if (x < bounds_.Left || y < bounds_.Top || x >= bounds_.Right || y >= bounds_.Bottom) return;
     PutPixel(reinterpret_cast<uint32_t*>(image_.scanLine(static_cast<int>(y))) + x, DrawMode, pixelColour);
 }
 
@@ -227,13 +249,13 @@ bool Surface::PatternOn(int64_t step) const {
 namespace {
 
 // The walk of a thin line's pixels k = kmin..kmax: k steps along the major
-// axis (which kmin and kmax keep inside the image), the minor step is carried
-// as a quotient and remainder, and a pattern of period pixels (mask[k mod
-// period]) leaves gaps. One copy per axis, pattern use and draw mode, so the
+// axis (which kmin and kmax keep inside what may be drawn: the image, or its
+// clip), the minor step is carried as a quotient and remainder, and a pattern
+// of period pixels (mask[k mod period]) leaves gaps. One copy per axis, pattern use and draw mode, so the
 // loop for a plain solid line is a few instructions a pixel.
 struct LineWalk {
     uint32_t* bits;
-    int64_t stride, w, h;
+    int64_t stride, left, top, right, bottom;  // [left, right) x [top, bottom) may be drawn
     int64_t x1, y1, sx, sy;
     int64_t kmin, kmax;
     int64_t minorStep, rem, stepQ, stepR, den;
@@ -253,10 +275,10 @@ inline void WalkLine(const LineWalk& l, Put put) {
         }
         if constexpr (XMajor) {
             const int64_t y = l.y1 + l.sy * minorStep;
-            if (on && y >= 0 && y < l.h) put(l.bits + y * l.stride + (l.x1 + k * l.sx));
+            if (on && y >= l.top && y < l.bottom) put(l.bits + y * l.stride + (l.x1 + k * l.sx));
         } else {
             const int64_t x = l.x1 + l.sx * minorStep;
-            if (on && x >= 0 && x < l.w) put(l.bits + (l.y1 + k * l.sy) * l.stride + x);
+            if (on && x >= l.left && x < l.right) put(l.bits + (l.y1 + k * l.sy) * l.stride + x);
         }
         minorStep += l.stepQ;
         rem += l.stepR;
@@ -300,18 +322,18 @@ void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t
     if (n == 0) return;
     const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     const uint32_t pix = ColourToPixel(colour);
-    const int64_t w = image_.width(), h = image_.height();
+    const int64_t left = bounds_.Left, top = bounds_.Top, right = bounds_.Right, bottom = bounds_.Bottom;
     const bool xMajor = adx >= ady;
     const int64_t major0 = xMajor ? x1 : y1;
     const int64_t smajor = xMajor ? sx : sy;
-    const int64_t limit = xMajor ? w : h;
+    const int64_t low = xMajor ? left : top, high = xMajor ? right : bottom;  // [low, high)
     int64_t kmin = 0, kmax = n - 1;
     if (smajor > 0) {
-        kmin = std::max<int64_t>(kmin, -major0);
-        kmax = std::min<int64_t>(kmax, limit - 1 - major0);
+        kmin = std::max<int64_t>(kmin, low - major0);
+        kmax = std::min<int64_t>(kmax, high - 1 - major0);
     } else {
-        kmin = std::max<int64_t>(kmin, major0 - (limit - 1));
-        kmax = std::min<int64_t>(kmax, major0);
+        kmin = std::max<int64_t>(kmin, major0 - (high - 1));
+        kmax = std::min<int64_t>(kmax, major0 - low);
     }
     const int64_t amaj = xMajor ? adx : ady, amin = xMajor ? ady : adx;
     if (kmin > kmax) return;
@@ -322,8 +344,10 @@ void Surface::PixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t
     LineWalk walk{};
     walk.bits = reinterpret_cast<uint32_t*>(image_.bits());  // detaches once, not per pixel
     walk.stride = image_.bytesPerLine() / 4;
-    walk.w = w;
-    walk.h = h;
+    walk.left = left;
+    walk.top = top;
+    walk.right = right;
+    walk.bottom = bottom;
     walk.x1 = x1;
     walk.y1 = y1;
     walk.sx = sx;
@@ -351,10 +375,11 @@ void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t 
     if (DrawStyle == DrawStyleTransparent) return;
     const int width = std::min(DrawWidth, 200);
     const double r = width / 2.0;
-    const int64_t w = image_.width(), h = image_.height();
     const int64_t pad = width;
-    const int64_t minX = std::max<int64_t>(0, std::min(x1, x2) - pad), maxX = std::min<int64_t>(w - 1, std::max(x1, x2) + pad);
-    const int64_t minY = std::max<int64_t>(0, std::min(y1, y2) - pad), maxY = std::min<int64_t>(h - 1, std::max(y1, y2) + pad);
+    const int64_t minX = std::max<int64_t>(bounds_.Left, std::min(x1, x2) - pad);
+    const int64_t maxX = std::min<int64_t>(bounds_.Right - 1, std::max(x1, x2) + pad);
+    const int64_t minY = std::max<int64_t>(bounds_.Top, std::min(y1, y2) - pad);
+    const int64_t maxY = std::min<int64_t>(bounds_.Bottom - 1, std::max(y1, y2) + pad);
     if (minX > maxX || minY > maxY) return;
     const double ax = static_cast<double>(x1), ay = static_cast<double>(y1);
     const double vx = static_cast<double>(x2 - x1), vy = static_cast<double>(y2 - y1);
@@ -376,13 +401,15 @@ void Surface::WideLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t 
 
 void Surface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
     const int tx = Screen.TwipsPerPixelX, ty = Screen.TwipsPerPixelY;
-    // Both ends beyond one edge: no pixel of a thin line can be set (an end
-    // lands on pixel -1 or less below -(tx + 1) twips, on pixel w or more from
-    // w tx + 1 twips). Far-off stitches of a large design mostly end here.
+    // Both ends beyond one edge of what may be drawn: no pixel of a thin line
+    // can be set (an end lands on pixel L - 1 or less below (L - 1) tx - 1
+    // twips, the truncation toward zero included, on pixel R or more from
+    // R tx + 1 twips). Far-off stitches of a large design mostly end here.
     if (DrawWidth <= 1 && tx > 0 && ty > 0) {
-        const float right = static_cast<float>(image_.width()) * static_cast<float>(tx) + 1.0f;
-        const float bottom = static_cast<float>(image_.height()) * static_cast<float>(ty) + 1.0f;
-        const float left = -static_cast<float>(tx) - 1.0f, top = -static_cast<float>(ty) - 1.0f;
+        const float right = static_cast<float>(bounds_.Right) * static_cast<float>(tx) + 1.0f;
+        const float bottom = static_cast<float>(bounds_.Bottom) * static_cast<float>(ty) + 1.0f;
+        const float left = static_cast<float>(bounds_.Left - 1) * static_cast<float>(tx) - 1.0f;
+        const float top = static_cast<float>(bounds_.Top - 1) * static_cast<float>(ty) - 1.0f;
         if ((x1 < left && x2 < left) || (y1 < top && y2 < top) || (x1 >= right && x2 >= right) ||
             (y1 >= bottom && y2 >= bottom)) {
             CurrentX = x2;
@@ -415,11 +442,11 @@ void Surface::Box(float x1, float y1, float x2, float y2, uint32_t colour) {
     int64_t xb = TwipsToPixelX(x2), yb = TwipsToPixelY(y2);
     if (xa > xb) std::swap(xa, xb);
     if (ya > yb) std::swap(ya, yb);
-    const int64_t w = image_.width(), h = image_.height();
+    const PixelBounds b = bounds_;
     if (FillStyle == FillStyleSolid && xb - xa >= 2 && yb - ya >= 2) {
         const uint32_t fill = ColourToPixel(TranslateColour(FillColor));
-        const int64_t fx0 = std::max<int64_t>(xa + 1, 0), fx1 = std::min<int64_t>(xb - 1, w - 1);
-        const int64_t fy0 = std::max<int64_t>(ya + 1, 0), fy1 = std::min<int64_t>(yb - 1, h - 1);
+        const int64_t fx0 = std::max<int64_t>(xa + 1, b.Left), fx1 = std::min<int64_t>(xb - 1, b.Right - 1);
+        const int64_t fy0 = std::max<int64_t>(ya + 1, b.Top), fy1 = std::min<int64_t>(yb - 1, b.Bottom - 1);
         for (int64_t y = fy0; y <= fy1; ++y)
             for (int64_t x = fx0; x <= fx1; ++x) Plot(x, y, fill);
     }
@@ -430,17 +457,17 @@ void Surface::Box(float x1, float y1, float x2, float y2, uint32_t colour) {
         // Walk the outline clockwise, each pixel once, the pattern running on.
         auto edge = [&](int64_t fixed, int64_t from, int64_t count, bool horizontal, int64_t dir, int64_t phase) {
             if (count <= 0) return;
-            const int64_t lim = horizontal ? w : h;
-            const int64_t other = horizontal ? h : w;
-            if (fixed < 0 || fixed >= other) return;
-            // steps k in [0, count) at from + dir*k; clip to [0, lim)
+            const int64_t low = horizontal ? b.Left : b.Top, high = horizontal ? b.Right : b.Bottom;
+            const int64_t otherLow = horizontal ? b.Top : b.Left, otherHigh = horizontal ? b.Bottom : b.Right;
+            if (fixed < otherLow || fixed >= otherHigh) return;
+            // steps k in [0, count) at from + dir*k; clip to [low, high)
             int64_t kmin = 0, kmax = count - 1;
             if (dir > 0) {
-                kmin = std::max(kmin, -from);
-                kmax = std::min(kmax, lim - 1 - from);
+                kmin = std::max(kmin, low - from);
+                kmax = std::min(kmax, high - 1 - from);
             } else {
-                kmin = std::max(kmin, from - (lim - 1));
-                kmax = std::min(kmax, from);
+                kmin = std::max(kmin, from - (high - 1));
+                kmax = std::min(kmax, from - low);
             }
             for (int64_t k = kmin; k <= kmax; ++k) {
                 if (!PatternOn(phase + k)) continue;
@@ -475,8 +502,8 @@ void Surface::FilledBox(float x1, float y1, float x2, float y2, uint32_t colour)
     int64_t xb = TwipsToPixelX(x2), yb = TwipsToPixelY(y2);
     if (xa > xb) std::swap(xa, xb);
     if (ya > yb) std::swap(ya, yb);
-    const int64_t x0 = std::max<int64_t>(xa, 0), x1c = std::min<int64_t>(xb, image_.width() - 1);
-    const int64_t y0 = std::max<int64_t>(ya, 0), y1c = std::min<int64_t>(yb, image_.height() - 1);
+    const int64_t x0 = std::max<int64_t>(xa, bounds_.Left), x1c = std::min<int64_t>(xb, bounds_.Right - 1);
+    const int64_t y0 = std::max<int64_t>(ya, bounds_.Top), y1c = std::min<int64_t>(yb, bounds_.Bottom - 1);
     const uint32_t pix = ColourToPixel(colour);
     for (int64_t y = y0; y <= y1c; ++y)
         for (int64_t x = x0; x <= x1c; ++x) Plot(x, y, pix);
@@ -491,8 +518,8 @@ void Surface::Circle(float x, float y, float radius, uint32_t colour) {
     const int64_t r = std::llabs(TwipsToPixelX(radius));
     CurrentX = x;
     CurrentY = y;
-    const int64_t w = image_.width(), h = image_.height();
-    if (cx + r < 0 || cy + r < 0 || cx - r >= w || cy - r >= h || r > 65535) {
+    if (cx + r < bounds_.Left || cy + r < bounds_.Top || cx - r >= bounds_.Right || cy - r >= bounds_.Bottom ||
+        r > 65535) {
         Changed();
         return;
     }
@@ -551,6 +578,9 @@ void Surface::Print(const std::string& text) {
     const std::vector<std::string> lines = SplitLines(text);
     {
         QPainter p(&image_);
+        if (clipped_)
+            p.setClipRect(QRect(static_cast<int>(bounds_.Left), static_cast<int>(bounds_.Top),
+                                static_cast<int>(bounds_.Right - bounds_.Left), static_cast<int>(bounds_.Bottom - bounds_.Top)));
         p.setFont(Font);
         p.setPen(QColor(ColourToPixel(TranslateColour(ForeColor))));
         const QFontMetricsF fm(Font, &image_);
@@ -582,6 +612,25 @@ float Surface::TextHeight(const std::string& text) const {
 // ---- picture --------------------------------------------------------------
 
 void Surface::Erase() {
+    if (clipped_) {
+        // Only the clip's pixels change: the others are kept, so a shared
+        // picture is copied first.
+        const uint32_t back = ColourToPixel(backColour_);
+        uchar* bits = image_.bits();
+        const qsizetype stride = image_.bytesPerLine();
+        for (int64_t y = bounds_.Top; y < bounds_.Bottom; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            std::fill(row + bounds_.Left, row + bounds_.Right, back);
+        }
+        if (!picture_.isNull()) {
+            QPainter p(&image_);
+            p.setClipRect(QRect(static_cast<int>(bounds_.Left), static_cast<int>(bounds_.Top),
+                                static_cast<int>(bounds_.Right - bounds_.Left), static_cast<int>(bounds_.Bottom - bounds_.Top)));
+            p.drawImage(0, 0, picture_);
+        }
+        Changed();
+        return;
+    }
     // A picture shared with a copy (the persistent picture, the frozen screen,
     // the window system's cache) is replaced rather than detached: filling a
     // shared image would first copy every pixel only to overwrite it.
@@ -755,22 +804,24 @@ uint32_t Surface::GetPixel(int x, int y) const {
 }
 
 void Surface::SetPixel(int x, int y, uint32_t colour) {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    if (x < bounds_.Left || y < bounds_.Top || x >= bounds_.Right || y >= bounds_.Bottom) return;
     reinterpret_cast<uint32_t*>(image_.scanLine(y))[x] = ColourToPixel(TranslateColour(colour));
     Changed();
 }
 
 namespace {
-void BlitImage(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, int w, int h, RasterOp op) {
-    // Clip against the source, then the destination.
+void BlitImage(QImage& dst, const PixelBounds& bounds, int dx, int dy, const QImage& src, int sx, int sy, int w, int h,
+               RasterOp op) {
+    // Clip against the source, then what may be drawn of the destination.
     if (sx < 0) { dx -= sx; w += sx; sx = 0; }
     if (sy < 0) { dy -= sy; h += sy; sy = 0; }
     w = std::min(w, src.width() - sx);
     h = std::min(h, src.height() - sy);
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-    w = std::min(w, dst.width() - dx);
-    h = std::min(h, dst.height() - dy);
+    const int left = static_cast<int>(bounds.Left), top = static_cast<int>(bounds.Top);
+    if (dx < left) { sx += left - dx; w -= left - dx; dx = left; }
+    if (dy < top) { sy += top - dy; h -= top - dy; dy = top; }
+    w = static_cast<int>(std::min<int64_t>(w, bounds.Right - dx));
+    h = static_cast<int>(std::min<int64_t>(h, bounds.Bottom - dy));
     if (w <= 0 || h <= 0) return;
     uchar* dstBits = dst.bits();  // detaches once, not per row
     const qsizetype dstStride = dst.bytesPerLine();
@@ -800,9 +851,9 @@ void Surface::BitBlt(int dx, int dy, int w, int h, const Surface& src, int sx, i
     if (&src == this) {
         // Read from a snapshot so that overlapping copies are exact.
         const QImage snapshot = image_;
-        BlitImage(image_, dx, dy, snapshot, sx, sy, w, h, op);
+        BlitImage(image_, bounds_, dx, dy, snapshot, sx, sy, w, h, op);
     } else {
-        BlitImage(image_, dx, dy, src.image_, sx, sy, w, h, op);
+        BlitImage(image_, bounds_, dx, dy, src.image_, sx, sy, w, h, op);
     }
     Changed();
 }
@@ -814,7 +865,7 @@ void Surface::StretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int
     const QImage scaled = part.scaled(dw, dh, Qt::IgnoreAspectRatio,
                                       halftone ? Qt::SmoothTransformation : Qt::FastTransformation)
                               .convertToFormat(QImage::Format_RGB32);
-    BlitImage(image_, dx, dy, scaled, 0, 0, dw, dh, op);
+    BlitImage(image_, bounds_, dx, dy, scaled, 0, 0, dw, dh, op);
     Changed();
 }
 
@@ -980,6 +1031,7 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
     if (!vertices || !mesh || vertexCount <= 0 || meshCount < 0) return false;
     QImage& img = target.Image();
     const int64_t w = img.width(), h = img.height();
+    const PixelBounds clip = target.DrawBounds();
     for (int t = 0; t < meshCount; ++t) {
         const uint32_t idx[3] = {mesh[t].Vertex1, mesh[t].Vertex2, mesh[t].Vertex3};
         for (uint32_t i : idx)
@@ -1001,16 +1053,22 @@ bool GradientFill(Surface& target, const TriVertex* vertices, int vertexCount, c
         const int64_t minY = std::max<int64_t>(0, first(std::min({ay, by, cy})));
         const int64_t maxY = std::min<int64_t>(h - 1, last(std::max({ay, by, cy})));
         if (minX > maxX || minY > maxY) continue;
+        // A clip drops rows and columns; the fill is chosen by the box within
+        // the image, so each pixel kept is computed as without the clip.
+        const bool small = (maxX - minX + 1) * (maxY - minY + 1) <= SmallTriangleBox;
+        const int64_t keptMinX = std::max(minX, clip.Left), keptMaxX = std::min(maxX, clip.Right - 1);
+        const int64_t keptMinY = std::max(minY, clip.Top), keptMaxY = std::min(maxY, clip.Bottom - 1);
+        if (keptMinX > keptMaxX || keptMinY > keptMaxY) continue;
         // A triangle of a few pixels (most of a shaded stitch's) is cheapest
         // pixel by pixel; larger ones go span by span.
-        if ((maxX - minX + 1) * (maxY - minY + 1) <= SmallTriangleBox)
-            FillSmallTriangle(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY, record);
+        if (small)
+            FillSmallTriangle(img, a, b, c, ax, ay, bx, by, cx, cy, area, keptMinX, keptMaxX, keptMinY, keptMaxY, record);
         // Channel sums reach |area| x 65280 x 3: 64 bits hold them for every
         // triangle a stitch makes; only huge ones need 128.
         else if (std::abs(area) < (int64_t(1) << 40))
-            FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY, record);
+            FillTriangle<int64_t>(img, a, b, c, ax, ay, bx, by, cx, cy, area, keptMinX, keptMaxX, keptMinY, keptMaxY, record);
         else
-            FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, minX, maxX, minY, maxY, record);
+            FillTriangle<__int128>(img, a, b, c, ax, ay, bx, by, cx, cy, area, keptMinX, keptMaxX, keptMinY, keptMaxY, record);
     }
     target.Changed();
     return true;

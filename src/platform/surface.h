@@ -13,6 +13,10 @@
 // - Colours are 0x00BBGGRR; values with the top bit set name system colours.
 // - Raw access: the image is Format_RGB32, i.e. 32-bit pixels whose bytes are
 //   blue, green, red, 0xFF (BGRx) in memory.
+// - A clip rectangle (none unless set) limits what drawing changes: figures,
+//   text, erasing, block copies and SetPixel set exactly the pixels inside it
+//   that they set without it, from the same coordinates, and leave every pixel
+//   outside it as it was. Raw writes through Bits() are not clipped.
 #include <QCursor>
 #include <QFont>
 #include <QImage>
@@ -67,6 +71,11 @@ inline uint32_t PixelToColour(uint32_t pixel) {
     return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
 
+// Whole pixels [Left, Right) x [Top, Bottom).
+struct PixelBounds {
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 class Surface {
 public:
     // A 1 x 1 pixel (15 x 15 twips) picture with a black back colour.
@@ -94,6 +103,14 @@ public:
     float Top() const { return top_; }
     void Move(float left, float top);
     void Move(float left, float top, float width, float height);
+
+    // ---- clip (pixels) ----
+    // Drawing keeps to the pixels of this rectangle (and of the image).
+    void SetClip(int left, int top, int width, int height);
+    void ClearClip();
+    bool Clipped() const { return clipped_; }
+    // The pixels drawing may change: the clip within the image, or the whole image.
+    const PixelBounds& DrawBounds() const { return bounds_; }
 
     // ---- drawing state ----
     float CurrentX = 0;
@@ -204,11 +221,15 @@ private:
     bool PatternOn(int64_t step) const;
     void Erase();
     void ApplyCursor();
+    void UpdateBounds();
     void RepaintView();
 
     QImage image_;
     QImage picture_;
     uint32_t backColour_ = 0;
+    bool clipped_ = false;
+    PixelBounds clip_;    // as set, before meeting the image
+    PixelBounds bounds_;  // what drawing may change
     float left_ = 0;
     float top_ = 0;
     bool redrawOn_ = true;

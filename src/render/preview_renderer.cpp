@@ -166,15 +166,20 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         uint32_t colourOfEntry[8] = {};
         bool coloursLooked = false;
         // A run of stitches whose points (and the point before them) all lie
-        // beyond one edge by more than anything drawn at a point reaches (a
-        // mark, a band's half width, a wide pen) sets no pixel: it only moves
-        // the position to its last point. Most of a large design's stitches
-        // lie off the picture in such runs.
+        // beyond one edge of what may be drawn (the picture, or its clip) by
+        // more than anything drawn at a point reaches (a mark, a band's half
+        // width, a wide pen) sets no pixel: it only moves the position to its
+        // last point. Most of a large design's stitches lie off the picture in
+        // such runs, and most of the magnifier's outside the part it shows.
         const float pixelTwips = static_cast<float>(std::max(App.TwipsPerPixelX, App.TwipsPerPixelY));
         const float reach = std::fabs(r) * 2 +
                             static_cast<float>(std::abs(shadeWidth) + std::max(surface.DrawWidth, 1) + 3) * pixelTwips;
-        const float leftEdge = -reach, topEdge = -reach;
-        const float rightEdge = surface.Width() + reach, bottomEdge = surface.Height() + reach;
+        const PixelBounds drawn = surface.DrawBounds();
+        const float tx = static_cast<float>(App.TwipsPerPixelX), ty = static_cast<float>(App.TwipsPerPixelY);
+        const float leftEdge = static_cast<float>(drawn.Left) * tx - reach;
+        const float topEdge = static_cast<float>(drawn.Top) * ty - reach;
+        const float rightEdge = static_cast<float>(drawn.Right) * tx + reach;
+        const float bottomEdge = static_cast<float>(drawn.Bottom) * ty + reach;
         auto pointOf = [&](const DesignStitch& st) { return std::pair<float, float>{uX * st.X + cx0, uY * st.Y + cy0}; };
         auto runMissesPicture = [&](int first, int last) {
             bool left = surface.CurrentX < leftEdge, right = surface.CurrentX >= rightEdge;

@@ -28,12 +28,13 @@ int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Every point of a segment's band lies within the box of its two end pixels
 // widened by the half width (and a pixel for the offsets' rounding): when
-// that box misses the picture, so does the band, and it need not be built.
-bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, int64_t width, int64_t height) {
+// that box misses what may be drawn of the picture (its clip), so does the
+// band, and it need not be built.
+bool SegmentMissesPicture(const PixelPoint& s, const PixelPoint& e, int halfWidth, const PixelBounds& b) {
     const int64_t sx = s.X, sy = s.Y, ex = e.X, ey = e.Y;
     const int64_t reach = std::abs(static_cast<int64_t>(halfWidth)) + 1;
-    return std::max(sx, ex) + reach < 0 || std::max(sy, ey) + reach < 0 ||
-           std::min(sx, ex) - reach >= width || std::min(sy, ey) - reach >= height;
+    return std::max(sx, ex) + reach < b.Left || std::max(sy, ey) + reach < b.Top ||
+           std::min(sx, ex) - reach >= b.Right || std::min(sy, ey) - reach >= b.Bottom;
 }
 
 // The whole-pixel offsets that a band's side offsets round to, from the
@@ -289,7 +290,7 @@ template <typename Fill>
 // Draws a smooth or raw band whose side offset (nx, ny) is whole: its four
 // points need no rounding (they are the band list's), and a band of a shape
 // drawn before inside the picture is replayed from the memo.
-void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, const PixelPoint& e, int64_t nx,
+void DrawWholeBand(Surface& target, const PixelBounds& bounds, const PixelPoint& s, const PixelPoint& e, int64_t nx,
                    int64_t ny, int style, const GradColourPair& pair, ShadedBandMemo& memo) {
     // Smooth: both ends and the two side points by the middle. Raw: the
     // corners beside the start and beside the end.
@@ -322,14 +323,16 @@ void DrawWholeBand(Surface& target, int width, int height, const PixelPoint& s, 
         GradientFill(target, corners, 6, Mesh, 2, record);
     };
 
-    // The memo's slot, for a band wholly inside the picture whose points lie
-    // within a byte of the first: the look, those offsets and the colours
-    // decide every pixel it sets relative to its first point.
-    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    // The memo's slot, for a band wholly inside what may be drawn (the clip
+    // within the picture) whose points lie within a byte of the first: the
+    // look, those offsets and the colours decide every pixel it sets
+    // relative to its first point.
     bool remembered = true;
     uint64_t shape = static_cast<uint64_t>(style);
     for (int k = 0; k < 4; ++k) {
-        remembered &= static_cast<uint32_t>(points[k].X) <= w && static_cast<uint32_t>(points[k].Y) <= h;
+        // A corner on the right or bottom edge sets no pixel beyond it.
+        remembered &= points[k].X >= bounds.Left && points[k].X <= bounds.Right && points[k].Y >= bounds.Top &&
+                      points[k].Y <= bounds.Bottom;
         if (k == 0) continue;
         // Each offset plus 128 in 0..255 (unsigned: far points wrap, never overflow).
         const uint32_t ox = static_cast<uint32_t>(points[k].X) - static_cast<uint32_t>(points[0].X) + 128;
@@ -380,13 +383,13 @@ void DrawShadedSegment(Surface& target, float x1, float y1, float x2, float y2, 
         // A band wholly outside the picture would fill no pixel.
         const PixelPoint s = EndPixel(x1, y1), e = EndPixel(x2, y2);
         double ux = 0, uy = 0, hux = 0, huy = 0;
-        const int width = target.PixelWidth(), height = target.PixelHeight();
-        if (SegmentMissesPicture(s, e, halfWidth, width, height)) {
+        const PixelBounds bounds = target.DrawBounds();  // the clip within the image
+        if (SegmentMissesPicture(s, e, halfWidth, bounds)) {
             // nothing of it shows
         } else if ((style == ShadeSmooth || style == ShadeRaw) &&
                    SideOffsets(x2 - x1, y2 - y1, halfWidth, false, ux, uy, hux, huy)) {
-            DrawWholeBand(target, width, height, s, e, static_cast<int64_t>(uy), static_cast<int64_t>(-ux), style,
-                          pair, table.BandMemo);
+            DrawWholeBand(target, bounds, s, e, static_cast<int64_t>(uy), static_cast<int64_t>(-ux), style, pair,
+                          table.BandMemo);
         } else {
             const ShadedBand band = BandBetween(x1, y1, x2, y2, s, e, halfWidth, style);
             // All the band's triangles in one fill, in order, each with its

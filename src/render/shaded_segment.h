@@ -36,8 +36,8 @@ constexpr int ShadeRope = 3;
 // The pixels of shaded bands, remembered by the band's shape and colours: a
 // stitched design repeats a few hundred band shapes thousands of times, and
 // a band moved by whole pixels sets the same pixels moved alike. Only bands
-// wholly inside the picture are remembered or replayed, so no clipping
-// differs between them.
+// wholly inside what may be drawn (the picture, or its clip) are remembered
+// or replayed, so no clipping differs between them.
 struct ShadedBandMemo {
     static constexpr int Slots = 2048;  // a band setting more pixels than a fill record holds is not kept
     static constexpr std::size_t PoolSize = 1 << 16;  // pixels kept for all; a full pool starts afresh

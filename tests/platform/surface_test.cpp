@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "common/test_support.h"
 #include "platform/event_pump.h"
@@ -694,6 +697,149 @@ TEST(Surface, TheFillRecordListsThePixelsItSets) {
     GradientFillRecord record;
     ASSERT_TRUE(GradientFill(big, whole, 3, &one, 1, &record));
     EXPECT_TRUE(record.Overflowed);
+}
+
+// A clip drops pixels and moves none: every figure, fill, copy and erase drawn
+// with a clip sets, inside it, the very pixels it sets without one, from the
+// same coordinates (negative ones near 0 included, where the pixel rule
+// truncates toward zero), and leaves each pixel outside it as it was.
+TEST(Surface, AClippedDrawingIsTheWholeDrawingCutToTheClip) {
+    const int w = 64, h = 48;
+    Surface source(13, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x) source.SetPixel(x, y, static_cast<uint32_t>(x * 0x1503 + y * 0x2A0011));
+    auto triangles = [](Surface& s, std::initializer_list<std::array<int32_t, 6>> list) {
+        for (const auto& t : list) {
+            TriVertex v[3] = {{t[0], t[1], 0xFF00, 0x2000, 0x1000, 0},
+                              {t[2], t[3], 0x0100, 0xC000, 0x8000, 0},
+                              {t[4], t[5], 0x7F00, 0x0000, 0xFF00, 0}};
+            const GradientTriangleMesh m{0, 1, 2};
+            GradientFill(s, v, 3, &m, 1);
+        }
+    };
+    struct Op {
+        const char* name;
+        std::function<void(Surface&)> draw;
+    };
+    const Op ops[] = {
+        {"thin lines", [](Surface& s) {
+             const float ends[] = {-30, -23, -22.5f, -16, -15, -7.5f, -7, 0, 7.4f, 14, 15, 22.5f, 490, 959, 961, 1100};
+             for (float a : ends)
+                 for (float b : ends) s.Line(a, b * 0.7f, 960 - b, 730 - a, static_cast<uint32_t>(a * 977 + b));
+         }},
+        {"patterned and xor lines", [](Surface& s) {
+             s.DrawStyle = DrawStyleDashDotDot;
+             for (int i = 0; i < 12; ++i) s.Line(-20.0f + i * 7, -8, 900 - i * 61, 700 + i, 0x00FF00);
+             s.DrawStyle = DrawStyleDot;
+             s.DrawMode = DrawModeXorPen;
+             for (int i = 0; i < 12; ++i) s.Line(1000, -16.0f + i * 60, -14, 300 - i * 9, 0x3070F0);
+             s.DrawMode = DrawModeInvert;
+             s.DrawStyle = DrawStyleSolid;
+             s.Line(-7, -7, 959, 719, 0);
+         }},
+        {"wide lines", [](Surface& s) {
+             s.DrawWidth = 4;
+             for (int i = 0; i < 6; ++i) s.Line(-40.0f + i * 90, -20, 400 + i * 100, 740 - i * 30, 0xC0C0C0);
+         }},
+        {"boxes", [](Surface& s) {
+             s.Box(-16, -7, 465, 333, 0x0000FF);
+             s.DrawStyle = DrawStyleDot;
+             s.Box(950, 700, 14, 22, 0x00FFFF);
+             s.FillStyle = FillStyleSolid;
+             s.FillColor = 0x804020;
+             s.DrawStyle = DrawStyleSolid;
+             s.Box(120, 90, 800, 600, 0xFFFFFF);
+             s.FilledBox(-22.5f, 300, 200, 1000, 0x102030);
+         }},
+        {"circles and points", [](Surface& s) {
+             s.Circle(-7, -7, 160, 0xFF00FF);
+             s.FillStyle = FillStyleSolid;
+             s.FillColor = 0x00A0A0;
+             s.Circle(480, 360, 300, 0xFFFF00);
+             s.Circle(955, 715, 90, 0x0000FF);
+             for (int i = 0; i < 40; ++i) s.PSet(-16.0f + i * 25, -16.0f + i * 19, 0xFFFFFF);
+             for (int i = 0; i < 40; ++i) s.SetPixel(i * 2 - 3, 47 - i, 0x777777);
+         }},
+        {"gradient triangles", [&](Surface& s) {
+             triangles(s, {{-3, -2, 5, 1, 0, 4}, {-40, -30, 70, 10, 20, 60}, {63, 47, 30, 2, 1, 40},
+                           {10, 10, 14, 12, 11, 15}, {62, 0, 66, 3, 60, 5}, {-1000000, -5, 1000000, 20, 31, 2000000}});
+         }},
+        {"block copies", [&](Surface& s) {
+             s.BitBlt(-4, -3, 13, 9, source, 0, 0, RasterOp::SrcCopy);
+             s.BitBlt(20, 15, 13, 9, source, 0, 0, RasterOp::SrcInvert);
+             s.BitBlt(55, 41, 13, 9, source, 0, 0, RasterOp::SrcAnd);
+             s.BitBlt(2, 30, 13, 9, source, 0, 0, RasterOp::SrcPaint);
+             s.StretchBlt(-6, 10, 39, 27, source, 0, 0, 13, 9, RasterOp::SrcCopy);
+         }},
+        {"erasing over the persistent picture", [](Surface& s) {
+             s.Line(0, 0, 960, 720, 0xFFFFFF);
+             s.MakePersistent();
+             s.Line(0, 720, 960, 0, 0x00FF00);
+             s.Cls();
+             s.SetBackColor(0x404040);
+         }},
+        {"clearing everything", [](Surface& s) {
+             s.ClearAll(0x2F2F2F);
+             s.Line(-15, 100, 700, 100, 0xFFFFFF);
+         }},
+        {"text", [](Surface& s) {
+             s.CurrentX = -20;
+             s.CurrentY = -10;
+             s.ForeColor = 0xFFFFFF;
+             s.Print("Clipped text\r\nsecond line");
+         }},
+    };
+    std::vector<QRect> clips = {{0, 0, w, h},  {0, 0, 1, 1},      {1, 1, 10, 7},   {w - 1, h - 1, 1, 1},
+                                {20, 13, 17, 9}, {-5, -5, 12, 9}, {w - 3, 0, 10, h}, {0, h - 2, w, 2},
+                                {30, 0, 1, h},  {0, 0, 0, 0},     {70, 50, 5, 5}};
+    std::mt19937 rng(5);
+    for (int i = 0; i < 12; ++i) {
+        const int x = static_cast<int>(rng() % w), y = static_cast<int>(rng() % h);
+        clips.emplace_back(x, y, 1 + static_cast<int>(rng() % (w - x)), 1 + static_cast<int>(rng() % (h - y)));
+    }
+    // The same noise under both drawings, so that a pixel left alone is told from one drawn.
+    auto noise = [&](Surface& s) {
+        std::mt19937 fill(11);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) s.SetPixel(x, y, fill() & 0xFFFFFF);
+    };
+    for (const Op& op : ops) {
+        Surface whole(w, h);
+        noise(whole);
+        const QImage before = Snapshot(whole);
+        op.draw(whole);
+        const QImage all = Snapshot(whole);
+        int changed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) changed += all.pixel(x, y) != before.pixel(x, y);
+        EXPECT_GT(changed, 20) << op.name;  // the figure draws something to compare
+        for (const QRect& clip : clips) {
+            Surface cut(w, h);
+            noise(cut);
+            cut.SetClip(clip.x(), clip.y(), clip.width(), clip.height());
+            op.draw(cut);
+            cut.ClearClip();
+            const QImage got = Snapshot(cut);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool inside = clip.contains(x, y);
+                    wrong += got.pixel(x, y) != (inside ? all : before).pixel(x, y);
+                }
+            EXPECT_EQ(wrong, 0) << op.name << " clip " << clip.x() << "," << clip.y() << " " << clip.width() << "x"
+                                << clip.height();
+        }
+    }
+    // The clip keeps to the image as it is resized, and clearing it draws everywhere again.
+    Surface s(10, 10);
+    s.SetClip(2, 2, 20, 20);
+    EXPECT_EQ(s.DrawBounds().Right, 10);
+    s.SetPixelSize(30, 30);
+    EXPECT_EQ(s.DrawBounds().Right, 22);
+    s.ClearClip();
+    EXPECT_FALSE(s.Clipped());
+    EXPECT_EQ(s.DrawBounds().Right, 30);
+    EXPECT_EQ(s.DrawBounds().Left, 0);
 }
 
 // Inside a tick of the main timer the event loop paints as soon as the tick

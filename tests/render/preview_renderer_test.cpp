@@ -432,3 +432,129 @@ TEST_F(PreviewRendering, RunsJustBeyondAnEdgeStayTheSame) {
                                                  << look.factor << " lit " << w * h - CountColour(s, 0);
     }
 }
+
+// The magnifier draws only the part of its picture that its frame shows: a
+// drawing clipped to a rectangle, with the coordinates of the whole picture,
+// must give inside it exactly the pixels of the whole drawing and leave each
+// pixel outside it alone, in every look, band width, stitch mark, pen and
+// power, for clips anywhere (the edges, one pixel, beyond the picture).
+TEST_F(PreviewRendering, AClippedDrawingIsTheWholeDrawingCut) {
+    const int w = 180, h = 130;
+    uint32_t seed = 30;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<DesignStitch> list{{0, 0, 0, 0}};
+    float x = 0, y = 0;
+    for (int i = 1; i <= 5000; ++i) {
+        // short satin-like zigzags wandering over and beyond the picture, with
+        // long moves now and then
+        const bool far = i % 150 == 0;
+        x = std::clamp(x + (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * (far ? 60.0f : 4.0f), -70.0f, 70.0f);
+        y = std::clamp(y + (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * (far ? 45.0f : 3.0f), -50.0f, 50.0f);
+        list.push_back({x, y, static_cast<uint8_t>(next() % 19 == 0 ? 1 : 0), static_cast<uint8_t>(next() % 9)});
+    }
+    // Points a fraction of a pixel to a pixel either side of the top-left
+    // corner at each power, where the pixel rule truncates toward zero.
+    for (float f : {1.0f, 2.0f, 4.0f}) {
+        const float ox = -w * 0.5f / f, oy = -h * 0.5f / f;  // the picture's corner in design units
+        for (float d : {-1.4f, -1.0f, -0.6f, -0.5f, -0.4f, -0.05f, 0.0f, 0.05f, 0.5f, 1.0f, 1.6f})
+            for (float e : {-0.6f, 0.0f, 0.4f, 1.1f}) list.push_back({ox + d / f, oy + e / f, 0, static_cast<uint8_t>(3)});
+    }
+    // Runs of stitches just beyond each edge of one clip at each power, a
+    // fraction of a pixel to a few pixels out, where a mark, a band or the last
+    // pixel of a line can still reach in; each starts a run of 64.
+    const QRect target(60, 40, 61, 37);
+    for (float f : {1.0f, 2.0f, 4.0f}) {
+        auto unitsX = [&](float px) { return (px - w * 0.5f) / f; };
+        auto unitsY = [&](float py) { return (py - h * 0.5f) / f; };
+        const float distances[] = {0.05f, 0.5f, 0.95f, 1.02f, 1.5f, 2.1f, 3.0f, 4.2f, 5.5f, 8.0f};
+        for (int edge = 0; edge < 4; ++edge) {
+            for (float d : distances) {
+                while (list.size() % 64 != 0)
+                    list.push_back({unitsX(target.center().x()), unitsY(target.center().y()), 0, 2});
+                for (int j = 0; j < 140; ++j) {
+                    const float along = static_cast<float>(j % 29) / 28.0f;
+                    const float wobble = static_cast<float>(j % 3) * 0.1f;
+                    float px = 0, py = 0;
+                    switch (edge) {
+                    case 0: px = target.left() - d - wobble; py = target.top() + along * target.height(); break;
+                    case 1: px = target.left() + target.width() + d + wobble; py = target.top() + along * target.height(); break;
+                    case 2: py = target.top() - d - wobble; px = target.left() + along * target.width(); break;
+                    default: py = target.top() + target.height() + d + wobble; px = target.left() + along * target.width(); break;
+                    }
+                    list.push_back({unitsX(px), unitsY(py), static_cast<uint8_t>(j % 17 == 0 ? 1 : 0),
+                                    static_cast<uint8_t>(1 + (j / 7 + edge) % 7)});
+                }
+            }
+        }
+    }
+    Engine.Stitches.Redim(0, static_cast<int>(list.size()) - 1);
+    for (size_t i = 0; i < list.size(); ++i) Engine.Stitches[static_cast<int>(i)] = list[i];
+    Engine.ColourSequence.Redim(0, 8);
+    for (int i = 0; i <= 8; ++i) Engine.ColourSequence[i] = static_cast<int16_t>(1 + (i * 5) % 7);
+    Engine.ObjectRanges[0] = {-40, -30};
+    Engine.ObjectRanges[1] = {40, 35};
+
+    Surface texture(7, 5);
+    for (int ty = 0; ty < 5; ++ty)
+        for (int tx = 0; tx < 7; ++tx) texture.SetPixel(tx, ty, static_cast<uint32_t>(0x0B0907 * (tx + 2 * ty)));
+    struct Look {
+        int16_t effect, dots;
+        int shadeWidth, pen;
+        bool jumps, box, textured;
+        float factor;
+    };
+    const Look looks[] = {{0, 0, 2, 1, false, false, false, 2.0f}, {0, 1, 2, 1, true, true, false, 2.0f},
+                          {0, 2 | 4, 2, 1, true, false, true, 4.0f}, {0, 3, 2, 3, false, false, false, 2.0f},
+                          {1, 0, 2, 1, false, false, false, 2.0f}, {1, 1, 5, 1, true, true, true, 4.0f},
+                          {2, 0, 2, 1, false, false, false, 2.0f}, {2, 0, 1, 1, true, false, false, 4.0f},
+                          {2, 2, 7, 1, false, true, false, 2.0f},  {2, 8 | 3, 12, 1, true, false, true, 1.0f},
+                          {3, 0, 4, 1, false, false, false, 2.0f}};
+    std::vector<QRect> clips = {{0, 0, w, h},          {0, 0, 1, 1},        {0, 0, 20, 14},       {1, 1, 19, 13},
+                                {w - 25, h - 18, 25, 18}, {w - 1, 0, 1, h},   {0, h - 1, w, 1},     {60, 40, 61, 37},
+                                {-30, -20, 50, 40},    {w - 10, h - 10, 50, 50}, {w, 0, 30, 30},    {0, 0, 0, 0},
+                                target,                target.adjusted(1, 1, -1, -1), target.adjusted(-1, -1, 1, 1)};
+    for (int i = 0; i < 14; ++i) {
+        const int cx = static_cast<int>(next() % w), cy = static_cast<int>(next() % h);
+        clips.emplace_back(cx, cy, 1 + static_cast<int>(next() % 70), 1 + static_cast<int>(next() % 50));
+    }
+    const uint32_t untouched = 0x123456;
+    for (const Look& look : looks) {
+        Settings.Effect3D = look.effect;
+        Settings.StitchDotMode = look.dots;
+        Settings.ShowJumps = look.jumps;
+        Settings.ShowBoundingBox = look.box;
+        Engine.ShadeWidth = static_cast<int16_t>(look.shadeWidth);
+        Engine.TextureControl = look.textured ? &texture : nullptr;
+        const std::string name = "look " + std::to_string(look.effect) + " dots " + std::to_string(look.dots) +
+                                 " band " + std::to_string(look.shadeWidth) + " at " + std::to_string(look.factor);
+        Surface whole(w, h);
+        whole.DrawWidth = look.pen;
+        DrawStitches(whole, nullptr, nullptr, nullptr, look.factor);
+        const QImage all = Snapshot(whole);
+        ASSERT_GT(w * h - CountColour(whole, PixelToColour(all.pixel(0, h / 2))), 500) << name;
+        for (const QRect& clip : clips) {
+            Surface cut(w, h);
+            cut.ClearAll(untouched);
+            cut.DrawWidth = look.pen;
+            cut.SetClip(clip.x(), clip.y(), clip.width(), clip.height());
+            DrawStitches(cut, nullptr, nullptr, nullptr, look.factor);
+            cut.ClearClip();
+            const QImage got = Snapshot(cut);
+            int wrongInside = 0, wrongOutside = 0;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    if (clip.contains(px, py))
+                        wrongInside += got.pixel(px, py) != all.pixel(px, py);
+                    else
+                        wrongOutside += got.pixel(px, py) != ColourToPixel(untouched);
+                }
+            EXPECT_EQ(wrongInside, 0) << name << " clip " << clip.x() << "," << clip.y() << " " << clip.width() << "x"
+                                      << clip.height();
+            EXPECT_EQ(wrongOutside, 0) << name << " clip " << clip.x() << "," << clip.y();
+        }
+    }
+    Engine.TextureControl = nullptr;
+}

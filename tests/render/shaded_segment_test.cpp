@@ -277,8 +277,8 @@ TEST_F(ShadedSegment, BandPointsAreThoseOfTheAngleRule) {
 // the same band is drawn again: every band, drawn over what is already
 // there, must leave the picture as its band list filled triangle by triangle
 // does. Few shapes at many places (most drawings replay), every look, several
-// colour entries, half widths and pictures of two row lengths in turn, and
-// bands around the edges, which are never remembered.
+// colour entries, half widths, pictures of two row lengths and a clipped one
+// in turn, and bands around the edges or the clip's, which are never remembered.
 TEST_F(ShadedSegment, RememberedBandsSetThePixelsOfTheirFill) {
     SetGradientColors(0, 0, 0);
     SetGradientColors(1, 0xFFFFFF, 0x204080);
@@ -292,14 +292,17 @@ TEST_F(ShadedSegment, RememberedBandsSetThePixelsOfTheirFill) {
     };
     // A few directions and lengths in twips, as a satin column repeats them.
     const float shapes[][2] = {{45, 150}, {-45, 150}, {150, 30}, {0, 120}, {135, 0}, {300, -420}, {-1200, 90}, {7, 8}};
-    Surface fast[2] = {Surface(64, 48), Surface(97, 41)};
-    Surface slow[2] = {Surface(64, 48), Surface(97, 41)};
-    for (int k = 0; k < 2; ++k) {
+    // The third picture has the first one's rows but a clip.
+    Surface fast[3] = {Surface(64, 48), Surface(97, 41), Surface(64, 48)};
+    Surface slow[3] = {Surface(64, 48), Surface(97, 41), Surface(64, 48)};
+    for (int k = 0; k < 3; ++k) {
         fast[k].SetBackColor(0x123456);
         slow[k].SetBackColor(0x123456);
     }
+    fast[2].SetClip(12, 7, 30, 25);
+    slow[2].SetClip(12, 7, 30, 25);
     for (int round = 0; round < 20000; ++round) {
-        const int k = next(2);
+        const int k = next(3);
         const int style = round % 5 == 4 ? ShadeRope : (round % 2 == 0 ? ShadeSmooth : ShadeRaw);
         const int half = 1 + next(3);
         const int entry = 1 + next(4);

@@ -6,6 +6,7 @@
 
 #include "ui/main_fixture.h"
 #include "ui/main/main_pictures.h"
+#include "ui/main/pointer_feedback.h"
 
 namespace {
 
@@ -144,17 +145,26 @@ TEST_F(MainWindowTest, LateMagnifierShowsTheDesignAsTheRegenerationLeftIt) {
     Post(1);
     w.Tim_Timer();
     ASSERT_TRUE(w.MagnifierPending);
-    // what drawing it right after the regeneration gave
+    // what drawing it right after the regeneration gave, with the frame over the design's middle
+    const float x = w.Prv->Width() / 2, y = w.Prv->Height() / 2;
+    const MagnifierPlace place = MagnifierPlaceFor(Settings.MagGlassFlags, x, y, static_cast<float>(w.imGlass->width() * 15),
+                                                 static_cast<float>(w.imGlass->height() * 15));
+    w.Glass->Move(place.GlassLeft, place.GlassTop);
     w.RenderMagnifier();
-    const QImage atOnce = w.Glass->Image().copy();
+    const QRect drawn = w.GlassDrawn;
+    ASSERT_FALSE(drawn.isEmpty());
+    const QImage atOnce = w.Glass->Image().copy(drawn);
     w.Glass->ClearAll(0x123456);
     w.MagnifierPending = true;
-    w.Prv_MouseMove(0, 0, 30, 30);
-    EXPECT_EQ(w.Glass->Image(), atOnce);
+    w.Prv_MouseMove(0, 0, x, y);
+    EXPECT_TRUE(w.GlassDrawn.contains(drawn));  // and a margin, for the pointer moves
+    EXPECT_EQ(w.Glass->Image().copy(drawn), atOnce);
     int stitched = 0;
-    for (int y = 0; y < atOnce.height(); ++y)
-        for (int x = 0; x < atOnce.width(); ++x) stitched += atOnce.pixel(x, y) != atOnce.pixel(0, 0);
+    for (int py = 0; py < atOnce.height(); ++py)
+        for (int px = 0; px < atOnce.width(); ++px) stitched += atOnce.pixel(px, py) != atOnce.pixel(0, 0);
     EXPECT_GT(stitched, 1000);
+    // nothing is drawn beyond what the frame can show without another drawing
+    EXPECT_EQ(w.Glass->GetPixel(0, 0), 0x123456u);
 
     // a dialog's sample replaces the design's stitches: the waiting picture is drawn before
     w.LeavePreview();
@@ -169,7 +179,20 @@ TEST_F(MainWindowTest, LateMagnifierShowsTheDesignAsTheRegenerationLeftIt) {
     Engine.PreviewPicture = nullptr;
     EXPECT_EQ(w.MagnifierRenders, renders + 1);
     EXPECT_FALSE(w.MagnifierPending);
-    EXPECT_NE(w.Glass->Image(), atOnce);  // "Hi", not the "Hello" before
+    EXPECT_NE(w.Glass->Image().copy(drawn), atOnce);  // "Hi", not the "Hello" before
+    // the sample's stitches are no design to draw the magnifier from when the
+    // pointer takes the frame elsewhere
+    Engine.PreviewPicture = &sample;
+    w.Prv_MouseMove(0, 0, 15, 15);
+    Engine.PreviewPicture = nullptr;
+    EXPECT_FALSE(MagnifierCovers(w.GlassDrawn, w.MagnifierShownNow()));
+    EXPECT_EQ(w.MagnifierRenders, renders + 1);
+    // the design's next regeneration draws it again where the frame is
+    w.LeavePreview();
+    ASSERT_TRUE(PostRequest(1, "Hi", GlyphRec{}, false, 0, 0));
+    w.Tim_Timer();
+    w.Prv_MouseMove(0, 0, 15, 15);
+    EXPECT_EQ(w.MagnifierRenders, renders + 2);
 }
 
 TEST_F(MainWindowTest, LateMagnifierRunsNoTickInsideTheMouseMove) {

@@ -8,6 +8,7 @@
 #include "common/language_fixture.h"
 #include "platform/pointer_platform.h"
 #include "services/messages.h"
+#include "render/preview_renderer.h"
 #include "ui/main/pointer_feedback.h"
 #include "ui/main_fixture.h"
 
@@ -192,6 +193,88 @@ TEST_F(PointerTest, MagnifierFollowsThePointerAtFourTimesWithItsMarker) {
     EXPECT_TRUE(w.GlassCsr->isHidden());
     w.LeavePreview();
     EXPECT_TRUE(w.imGlass->isHidden());
+}
+
+// The magnifier's picture is drawn only where its frame shows it (and a
+// margin): wherever the pointer takes the frame, corners and edges of the
+// preview included, the pixels it shows are those of the whole design drawn
+// at the power, and a drawing is made only when the frame goes beyond the
+// last one. The areas themselves: the frame's view, widened by half the frame.
+TEST_F(PointerTest, TheMagnifierShowsWhatTheWholeDrawingShowsWhereverThePointerGoes) {
+    EXPECT_EQ(MagnifierShownArea(-100, -40, 150, 70, 400, 200), QRect(100, 40, 150, 70));
+    EXPECT_EQ(MagnifierShownArea(20, 10, 150, 70, 400, 200), QRect(0, 0, 130, 60));
+    EXPECT_EQ(MagnifierShownArea(-390, -40, 150, 70, 400, 200), QRect(390, 40, 10, 70));
+    EXPECT_TRUE(MagnifierShownArea(-400, 0, 150, 70, 400, 200).isEmpty());
+    EXPECT_EQ(MagnifierDrawArea(-100, -40, 150, 70, 400, 200), QRect(25, 5, 300, 140));
+    EXPECT_EQ(MagnifierDrawArea(-300, -150, 150, 70, 400, 200), QRect(225, 115, 175, 85));
+    EXPECT_TRUE(MagnifierDrawArea(0, 0, 0, 70, 400, 200).isEmpty());
+    EXPECT_TRUE(MagnifierCovers(QRect(25, 5, 300, 140), QRect(100, 40, 150, 70)));
+    EXPECT_FALSE(MagnifierCovers(QRect(25, 5, 300, 140), QRect(100, 40, 150, 110)));
+    EXPECT_TRUE(MagnifierCovers(QRect(), QRect()));
+    EXPECT_FALSE(MagnifierCovers(QRect(), QRect(0, 0, 1, 1)));
+
+    MainWindow& w = Ready("Hello");
+    struct Case { int16_t flags, effect; };
+    for (const Case& c : {Case{3, 2}, Case{3 | 8, 0}, Case{3, 1}}) {
+        Settings.MagGlassFlags = c.flags;
+        Settings.Effect3D = c.effect;
+        w.LeavePreview();
+        w.RequestRegenerate(true, 0);
+        w.Tim_Timer();
+        ASSERT_TRUE(w.MagnifierPending);
+        const int f = (c.flags & 8) ? 4 : 2;
+        const float pw = w.Prv->Width(), ph = w.Prv->Height();
+        // the whole design at the power, drawn at once
+        Surface whole(f * w.Prv->PixelWidth(), f * w.Prv->PixelHeight());
+        DrawStitches(whole, nullptr, nullptr, nullptr, static_cast<float>(f));
+        const QImage all = whole.Image();
+        int stitchedShown = 0;
+        auto check = [&](float x, float y, int renders) {
+            const int before = w.MagnifierRenders;
+            w.Prv_MouseMove(0, 0, x, y);
+            ASSERT_FALSE(w.imGlass->isHidden());
+            EXPECT_EQ(w.MagnifierRenders - before, renders) << x << "," << y << " flags " << c.flags;
+            const QRect shown = w.MagnifierShownNow();
+            ASSERT_FALSE(shown.isEmpty()) << x << "," << y;
+            EXPECT_TRUE(MagnifierCovers(w.GlassDrawn, shown));
+            const QImage& got = w.Glass->Image();
+            ASSERT_EQ(got.size(), all.size());
+            int wrong = 0;
+            for (int py = shown.top(); py <= shown.bottom(); ++py)
+                for (int px = shown.left(); px <= shown.right(); ++px) {
+                    wrong += got.pixel(px, py) != all.pixel(px, py);
+                    stitchedShown += all.pixel(px, py) != all.pixel(0, 0);
+                }
+            EXPECT_EQ(wrong, 0) << "at " << x << "," << y << " flags " << c.flags << " look " << c.effect;
+        };
+        check(pw / 2, ph / 2, 1);        // waiting since the regeneration
+        check(pw / 2 + 15, ph / 2, 0);   // a pixel on: still within the drawing
+        check(pw / 2, ph / 2 + 15, 0);
+        check(7, 7, 1);                  // the corners and edges
+        check(pw - 1, 0, 1);
+        check(0, ph - 1, 1);
+        check(pw - 1, ph - 1, 1);
+        check(pw / 2, 0, 1);
+        check(0, ph / 2, 1);
+        float lastX = 0, lastY = 0;
+        for (int i = 0; i < 9; ++i) {    // a sweep along the text, drawn when it leaves the last drawing
+            const float x = pw * (0.2f + 0.07f * i), y = ph * (0.4f + 0.03f * (i % 3));
+            lastX = x;
+            lastY = y;
+            const int before = w.MagnifierRenders;
+            w.Prv_MouseMove(0, 0, x, y);
+            EXPECT_LE(w.MagnifierRenders - before, 1);
+            check(x, y, 0);
+        }
+        // drawn for a regeneration while it shows, the glass covers just what
+        // the frame shows; the pointer's next move draws the margin too
+        w.RenderMagnifier(false);
+        EXPECT_EQ(w.GlassDrawn, w.MagnifierShownNow());
+        check(lastX, lastY, 0);
+        check(lastX + 15, lastY, 1);
+        check(lastX, lastY, 0);
+        EXPECT_GT(stitchedShown, 500) << c.flags;
+    }
 }
 
 TEST_F(PointerTest, RulerMarksAreDrawnTwiceSoLeavingRestoresThePreview) {

@@ -89,6 +89,7 @@ void MainWindow::ServeSlot(const Request& slot) {
                 ++GenerationCount;
             }
             Rpt->setText(ToQString(report));
+            StitchesOfDesign = true;
             // A hidden magnifier is drawn when the pointer shows it (most
             // keystrokes never show it); a shown one follows the design at once.
             if ((Settings.MagGlassFlags & 3) != 0) {
@@ -109,6 +110,7 @@ void MainWindow::ServeSlot(const Request& slot) {
             // be drawn is drawn from the design first.
             if (MagnifierPending && (Settings.MagGlassFlags & 3) != 0) RenderMagnifier();
             GenerateDesign(Engine.PreviewPicture, slot.Text, nullptr, nullptr, slot.KeepRecords, 0, nullptr, nullptr);
+            StitchesOfDesign = false;
             ++GenerationCount;
             break;
         default:
@@ -212,6 +214,7 @@ void MainWindow::sr_Click() {
     App.NeedleSimRunning = true;
     std::string report;
     GenerateDesign(Prv, Tx[0]->Text(), Ndl, &report, true, 0x1006, Ruler[0], Ruler[1]);
+    StitchesOfDesign = true;
     Rpt->setText(ToQString(report));
     App.NeedleSimRunning = false;
     sr->setText(ToQString(Translate(0x1004)));

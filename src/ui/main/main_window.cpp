@@ -557,6 +557,7 @@ void MainWindow::Form_Resize() {
     PlaceTw(Rpt, 0, CH - 270, CW, HeightTw(Rpt));
     const int power = (Settings.MagGlassFlags & 8) ? 4 : 2;
     Glass->SetSize(power * Prv->Width(), power * Prv->Height());
+    GlassDrawn = QRect();  // drawn at the old size, if at all
     for (TextBox* t : Tx) {
         const int left = t->x() * App.TwipsPerPixelX;
         PlaceTw(t, left, t->y() * App.TwipsPerPixelY, CW - left - 150, HeightTw(t));

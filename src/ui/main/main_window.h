@@ -78,9 +78,13 @@ public:
     void m_Lang_Click(int index);
     void m_StrUp_Click(int index);
     void Spd_Change();
-    // Draws the design into the magnifier picture at 2 or 4 times; without pumpEvents no
-    // pending event runs meanwhile (drawn from a mouse move, outside the tick).
-    void RenderMagnifier(bool pumpEvents = true);
+    // Draws the design into the magnifier picture at 2 or 4 times, over the part that
+    // its frame shows, with withMargin also around it (MagnifierDrawArea: a pointer
+    // that moves draws again less often); without pumpEvents no pending event runs
+    // meanwhile (drawn from a mouse move, outside the tick).
+    void RenderMagnifier(bool pumpEvents = true, bool withMargin = false);
+    // The part of the magnifier picture its frame shows now, in pixels of the picture.
+    QRect MagnifierShownNow() const;
     // Sets the widgets from the menu-state table.
     void ApplyMenuState(const struct MenuState& state);
     // The table for the design and settings as they are now.
@@ -181,6 +185,13 @@ public:
     int MagnifierRenders = 0;
     // A regeneration happened while the magnifier was hidden: its picture is drawn when it is shown.
     bool MagnifierPending = false;
+    // The pixels of the magnifier picture its last drawing covers (empty: none
+    // still holds the design, as after a resize); a place the pointer takes
+    // the frame to beyond them is drawn then.
+    QRect GlassDrawn;
+    // Whether the stitches are the main design's (a dialog's sample replaces
+    // them until the next regeneration of the design).
+    bool StitchesOfDesign = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/design_model.h"
@@ -94,6 +95,34 @@ MagnifierPlace MagnifierPlaceFor(int magGlassFlags, float x, float y, float fram
     return p;
 }
 
+namespace {
+
+// The rectangle [x0, x0 + w) x [y0, y0 + h) within [0, width) x [0, height); empty when nothing is left.
+QRect WithinPicture(int64_t x0, int64_t y0, int64_t w, int64_t h, int width, int height) {
+    const int64_t left = std::clamp<int64_t>(x0, 0, width), right = std::clamp<int64_t>(x0 + std::max<int64_t>(w, 0), 0, width);
+    const int64_t top = std::clamp<int64_t>(y0, 0, height), bottom = std::clamp<int64_t>(y0 + std::max<int64_t>(h, 0), 0, height);
+    if (left >= right || top >= bottom) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+}  // namespace
+
+QRect MagnifierShownArea(int glassX, int glassY, int frameWidth, int frameHeight, int glassWidth, int glassHeight) {
+    return WithinPicture(-int64_t(glassX), -int64_t(glassY), frameWidth, frameHeight, glassWidth, glassHeight);
+}
+
+QRect MagnifierDrawArea(int glassX, int glassY, int frameWidth, int frameHeight, int glassWidth, int glassHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0) return {};
+    const int64_t marginX = frameWidth / 2, marginY = frameHeight / 2;
+    return WithinPicture(-int64_t(glassX) - marginX, -int64_t(glassY) - marginY, int64_t(frameWidth) + 2 * marginX,
+                         int64_t(frameHeight) + 2 * marginY, glassWidth, glassHeight);
+}
+
+bool MagnifierCovers(const QRect& drawn, const QRect& shown) {
+    if (shown.isEmpty()) return true;
+    return !drawn.isEmpty() && drawn.contains(shown);
+}
+
 int ToolbarZone(float x, float width) {
     if (!(width > 0)) return 0;
     const double zone = std::floor(static_cast<double>(x) * 5 / width);
@@ -155,10 +184,13 @@ void MainWindow::Prv_MouseMove(int, int, float x, float y) {
         const MagnifierPlace p = MagnifierPlaceFor(Settings.MagGlassFlags, x, y,
                                                    static_cast<float>(imGlass->width() * App.TwipsPerPixelX),
                                                    static_cast<float>(imGlass->height() * App.TwipsPerPixelY));
-        // Drawn here without running other events, so no tick can serve a
-        // request inside this mouse move; never from a half-built design.
-        if (MagnifierPending && !Engine.Generating) RenderMagnifier(false);
         Glass->Move(p.GlassLeft, p.GlassTop);
+        // Drawn here, where the frame now shows, without running other events,
+        // so no tick can serve a request inside this mouse move; never from a
+        // half-built design or from a dialog's sample.
+        if ((MagnifierPending || !MagnifierCovers(GlassDrawn, MagnifierShownNow())) && !Engine.Generating &&
+            StitchesOfDesign)
+            RenderMagnifier(false, true);
         Glass->SetVisible(true);
         if (HasAllBits(Settings.MagGlassFlags, 4)) {
             GlassCsr->move(TwipsToPx(p.CursorLeft), TwipsToPx(p.CursorTop));

@@ -3,6 +3,7 @@
 // tooltip or the idle hint, the magnifier and the ruler marks or crosshair.
 // The rules are plain functions here; the handlers are MainWindow members
 // (Prv_MouseMove, LeavePreview, imSize_MouseMove).
+#include <QRect>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,18 @@ struct MagnifierPlace {
     float CursorTop = 0;
 };
 MagnifierPlace MagnifierPlaceFor(int magGlassFlags, float x, float y, float frameWidth, float frameHeight);
+
+// The pixels of a glassWidth x glassHeight picture that a frame of frameWidth x
+// frameHeight pixels shows with the picture's top-left corner at (glassX, glassY)
+// pixels of the frame (an empty rectangle when it shows none).
+QRect MagnifierShownArea(int glassX, int glassY, int frameWidth, int frameHeight, int glassWidth, int glassHeight);
+// What a drawing of the magnifier for a moving pointer covers: the shown area
+// widened by half the frame each way, within the picture, so that the pointer
+// moves a little before the picture needs drawing again.
+QRect MagnifierDrawArea(int glassX, int glassY, int frameWidth, int frameHeight, int glassWidth, int glassHeight);
+// Whether a drawing of the area drawn holds every pixel of shown (an empty
+// shown needs none).
+bool MagnifierCovers(const QRect& drawn, const QRect& shown);
 
 // The toolbar zone (0-4, left to right) under x of a picture width twips wide.
 int ToolbarZone(float x, float width);

@@ -29,6 +29,7 @@
 #include "services/system_services.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_state.h"
+#include "ui/main/pointer_feedback.h"
 #include "ui/main/text_box.h"
 
 void MarkBuilt(QObject* control) {
@@ -137,12 +138,32 @@ void MainWindow::m_3D_Click(int index) {
     RequestRegenerate(true, 0);
 }
 
-void MainWindow::RenderMagnifier(bool pumpEvents) {
+QRect MainWindow::MagnifierShownNow() const {
+    return MagnifierShownArea(static_cast<int>(Surface::TwipsToPixelX(Glass->Left())),
+                              static_cast<int>(Surface::TwipsToPixelY(Glass->Top())), imGlass->width(), imGlass->height(),
+                              Glass->PixelWidth(), Glass->PixelHeight());
+}
+
+void MainWindow::RenderMagnifier(bool pumpEvents, bool withMargin) {
     const int f = HasAllBits(Settings.MagGlassFlags, 8) ? 4 : 2;
     Glass->SetSize(f * Prv->Width(), f * Prv->Height());
+    // The frame shows a small part of the picture: only that part (and a
+    // margin for a moving pointer) is drawn, with the coordinates of the whole
+    // picture, so each pixel is the one a drawing of the whole would give. The
+    // rest is drawn when the pointer takes the frame there.
+    const int glassX = static_cast<int>(Surface::TwipsToPixelX(Glass->Left()));
+    const int glassY = static_cast<int>(Surface::TwipsToPixelY(Glass->Top()));
+    const QRect area = withMargin ? MagnifierDrawArea(glassX, glassY, imGlass->width(), imGlass->height(),
+                                                      Glass->PixelWidth(), Glass->PixelHeight())
+                                  : MagnifierShownNow();
+    const QSize size(Glass->PixelWidth(), Glass->PixelHeight());
+    Glass->SetClip(area.x(), area.y(), area.width(), area.height());
     Glass->SetPumpOnRedraw(pumpEvents);
     DrawStitches(*Glass, nullptr, nullptr, nullptr, static_cast<float>(f));
     Glass->SetPumpOnRedraw(true);
+    Glass->ClearClip();
+    // A resize run by the drawing's pumps leaves no area drawn at this size.
+    GlassDrawn = size == QSize(Glass->PixelWidth(), Glass->PixelHeight()) ? area : QRect();
     MagnifierPending = false;
     ++MagnifierRenders;
 }
