@@ -1,42 +1,17 @@
 // The preview drawing of a full-length satin design, flat and shaded.
 #include <benchmark/benchmark.h>
 
+#include "bench_design.h"
 #include "bench_qt_main.h"
 
-#include "services/settings_file.h"
-#include "engine/design_model.h"
-#include "engine/generator.h"
-#include "ui/main/generation_driver.h"
-#include "engine/thread_palette.h"
 #include "platform/surface.h"
 #include "render/preview_renderer.h"
 
 namespace {
 
-// An 85-character text on three lines in satin columns, zoomed to fit the preview.
-void PrepareDesign(Surface& prv) {
-    static bool generated = false;
-    if (generated) return;
-    Engine = EngineState{};
-    InitThreadPalette();
-    Engine.FontName = "Liberation Sans";
-    Engine.LetterHeight = 0.8f;
-    Settings.AutoZoomOn = true;
-    Engine.TextAlignment = 1;
-    const std::string text =
-        "The quick brown fox jumps\r\nover the lazy dog while five\r\nboxing wizards jump quickly now";
-    GenerateDesign(&prv, text, nullptr, nullptr, false, 0x1006, nullptr, nullptr);
-    for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) {
-        Engine.Glyphs[i].Style = 3;
-        Engine.Glyphs[i].ColourSlot = static_cast<uint8_t>(i % 7 + 1);
-    }
-    GenerateDesign(&prv, text, nullptr, nullptr, true, 0x1006, nullptr, nullptr);
-    generated = true;
-}
-
 void BM_DrawStitches(benchmark::State& state) {
     Surface prv(900, 600);
-    PrepareDesign(prv);
+    GeneratePangramOnce(prv, 0.8f, 3, true);  // satin columns
     Settings.Effect3D = static_cast<int16_t>(state.range(0));
     Settings.ShowJumps = true;
     for (auto _ : state) DrawStitches(prv, nullptr, nullptr, nullptr, 1.0f);

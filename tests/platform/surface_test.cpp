@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "common/paint_counter.h"
 #include "common/test_support.h"
 #include "platform/event_pump.h"
 #include "services/app_globals.h"
@@ -611,15 +612,8 @@ TEST(Surface, TheRedrawSwitchHoldsRepaintsBackUntilTheEventLoop) {
     label->setGeometry(120, 0, 60, 30);
     Surface s(100, 100);
     SurfaceView view(&s, &window);
-    int viewPaints = 0;
-    struct PaintCounter : QObject {
-        int* count;
-        explicit PaintCounter(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++*count;
-            return false;
-        }
-    } counter(&viewPaints);
+    testsupport::PaintCounter counter;
+    int& viewPaints = counter.count;
     view.installEventFilter(&counter);
     window.show();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -851,13 +845,7 @@ TEST(Surface, InsideATickTheViewPaintsOnceAfterTheTick) {
     window.resize(200, 120);
     Surface s(100, 100);
     SurfaceView view(&s, &window);
-    struct PaintCounter : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++count;
-            return false;
-        }
-    } counter;
+    testsupport::PaintCounter counter;
     view.installEventFilter(&counter);
     window.show();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

@@ -1,6 +1,8 @@
 // The typing path and the text box stand-in.
 #include "ui/main_fixture.h"
 
+#include "common/paint_counter.h"
+
 namespace {
 
 // Types as the user does: the widget's own text changes.
@@ -167,13 +169,7 @@ TEST_F(TypingTest, AServedKeystrokePaintsThePreviewOnceAfterTheTick) {
     MainWindow& w = Ready();
     w.show();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    struct PaintCounter : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++count;
-            return false;
-        }
-    } counter;
+    testsupport::PaintCounter counter;
     w.Prv->View()->installEventFilter(&counter);
     struct Case {
         const char* what;
