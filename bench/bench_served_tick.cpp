@@ -88,6 +88,15 @@ void ServeAll(MainWindow& w) {
 // what the tick changed.
 void PaintAfterTick() { QCoreApplication::processEvents(); }
 
+// One kept-records regeneration, served by a tick and painted, timed.
+void TimedRegenerationTick(MainWindow& w, TickTimes& times) {
+    times.Start();
+    w.RequestRegenerate(true, 0);
+    w.Tim_Timer();
+    PaintAfterTick();
+    times.Stop();
+}
+
 // Puts the text in the boxes as typing does and serves what it posted. Done
 // twice: the first design after the window opens still carries the welcome
 // design's settings, and each case must measure the same design however the
@@ -133,11 +142,7 @@ void BM_StyleTick(benchmark::State& state) {
     Prepare(w, height, look, style);
     TickTimes times;
     for (auto _ : state) {
-        times.Start();
-        w.RequestRegenerate(true, 0);
-        w.Tim_Timer();
-        PaintAfterTick();
-        times.Stop();
+        TimedRegenerationTick(w, times);
     }
     times.Report(state);
     state.counters["stitches"] = Engine.StitchCount;
@@ -177,11 +182,7 @@ void BM_MagnifierShownTick(benchmark::State& state) {
             w.imGlass->setVisible(true);
             state.ResumeTiming();
         }
-        times.Start();
-        w.RequestRegenerate(true, 0);
-        w.Tim_Timer();
-        PaintAfterTick();
-        times.Stop();
+        TimedRegenerationTick(w, times);
     }
     times.Report(state);
     state.counters["glass"] = benchmark::Counter(w.MagnifierRenders - rendersBefore, benchmark::Counter::kAvgIterations);

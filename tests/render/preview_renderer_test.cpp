@@ -280,6 +280,23 @@ uint64_t PictureDigest(const Surface& s) {
     }
     return h;
 }
+
+// A look of the preview, and the digest of its picture that the
+// stitch-by-stitch drawing gave.
+struct LookDigest {
+    int16_t effect, dots;
+    bool jumps;
+    float factor;
+    uint64_t digest;
+};
+
+// Draws the design's stitches into the picture in that look.
+void DrawInLook(Surface& s, const LookDigest& look) {
+    Settings.Effect3D = look.effect;
+    Settings.StitchDotMode = look.dots;
+    Settings.ShowJumps = look.jumps;
+    DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+}
 }  // namespace
 
 // A fixed random design drawn in each look, with points, jumps, far-off
@@ -304,22 +321,13 @@ TEST_F(PreviewRendering, PicturesStayThoseOfTheReferenceDrawing) {
     Engine.ColourSequence.Redim(0, 8);
     const int sequence[9] = {0, 3, 1, 7, 2, 9, 5, 6, 4};
     for (int i = 0; i <= 8; ++i) Engine.ColourSequence[i] = static_cast<int16_t>(sequence[i]);
-    struct Look {
-        int16_t effect, dots;
-        bool jumps;
-        float factor;
-        uint64_t digest;
-    };
-    const Look looks[] = {{0, 1, true, 1.0f, 17253672098090721148ull},
+    const LookDigest looks[] = {{0, 1, true, 1.0f, 17253672098090721148ull},
                           {1, 0, false, 1.0f, 13252383253911019579ull},
                           {2, 4 | 2, true, 1.0f, 1302283829872704157ull},
                           {2, 3, false, 2.0f, 1854158420466321501ull}};
-    for (const Look& look : looks) {
-        Settings.Effect3D = look.effect;
-        Settings.StitchDotMode = look.dots;
-        Settings.ShowJumps = look.jumps;
+    for (const LookDigest& look : looks) {
         Surface s(420, 310);
-        DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+        DrawInLook(s, look);
         EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " at " << look.factor;
     }
 }
@@ -352,22 +360,13 @@ TEST_F(PreviewRendering, DesignsMostlyOffThePictureStayTheSame) {
     }
     Engine.ColourSequence.Redim(0, 8);
     for (int i = 0; i <= 8; ++i) Engine.ColourSequence[i] = static_cast<int16_t>(1 + (i * 3) % 7);
-    struct Look {
-        int16_t effect, dots;
-        bool jumps;
-        float factor;
-        uint64_t digest;
-    };
-    const Look looks[] = {{0, 0, false, 1.0f, 11261620921672373640ull}, {0, 1, true, 1.0f, 668510740663699170ull},
+    const LookDigest looks[] = {{0, 0, false, 1.0f, 11261620921672373640ull}, {0, 1, true, 1.0f, 668510740663699170ull},
                           {1, 0, false, 1.0f, 17933971575958423030ull}, {2, 4 | 2, true, 1.0f, 17156216191493848277ull},
                           {2, 3, false, 2.0f, 17748304069650617854ull}, {2, 0, false, 4.0f, 6572868758587838690ull},
                           {0, 0, true, 4.0f, 677357312604762160ull}};
-    for (const Look& look : looks) {
-        Settings.Effect3D = look.effect;
-        Settings.StitchDotMode = look.dots;
-        Settings.ShowJumps = look.jumps;
+    for (const LookDigest& look : looks) {
         Surface s(300, 220);
-        DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+        DrawInLook(s, look);
         EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " at " << look.factor;
     }
 }
@@ -376,18 +375,12 @@ TEST_F(PreviewRendering, DesignsMostlyOffThePictureStayTheSame) {
 // pixels out, where a mark, a band or the last pixel of a line can still
 // reach in; some runs start with a stitch from inside the picture.
 TEST_F(PreviewRendering, RunsJustBeyondAnEdgeStayTheSame) {
-    struct Look {
-        int16_t effect, dots;
-        bool jumps;
-        float factor;
-        uint64_t digest;
-    };
-    const Look looks[] = {{0, 0, true, 1.0f, 2690584923453421962ull},     {0, 1, false, 1.0f, 16082752106920041995ull},
+    const LookDigest looks[] = {{0, 0, true, 1.0f, 2690584923453421962ull},     {0, 1, false, 1.0f, 16082752106920041995ull},
                           {0, 2 | 4, false, 1.0f, 15822674289727590701ull}, {0, 3, false, 1.0f, 16814388693540667156ull},
                           {1, 0, false, 1.0f, 15384581890818150993ull},     {2, 0, true, 1.0f, 99246644318020438ull},
                           {2, 1, false, 2.0f, 459277507336811085ull},       {1, 2, false, 4.0f, 12603244987951933708ull}};
     const int w = 120, h = 90;
-    for (const Look& look : looks) {
+    for (const LookDigest& look : looks) {
         // The edges in design units at this power (one unit is 15 f twips).
         const float unit = 15.0f * look.factor;
         const float halfW = w * 15 * 0.5f / unit, halfH = h * 15 * 0.5f / unit;
@@ -423,11 +416,8 @@ TEST_F(PreviewRendering, RunsJustBeyondAnEdgeStayTheSame) {
         }
         Engine.Stitches.Redim(0, static_cast<int>(list.size()) - 1);
         for (size_t i = 0; i < list.size(); ++i) Engine.Stitches[static_cast<int>(i)] = list[i];
-        Settings.Effect3D = look.effect;
-        Settings.StitchDotMode = look.dots;
-        Settings.ShowJumps = look.jumps;
         Surface s(w, h);
-        DrawStitches(s, nullptr, nullptr, nullptr, look.factor);
+        DrawInLook(s, look);
         EXPECT_EQ(PictureDigest(s), look.digest) << "look " << look.effect << " dots " << look.dots << " at "
                                                  << look.factor << " lit " << w * h - CountColour(s, 0);
     }
