@@ -14,10 +14,15 @@ std::string UserDataFolderPath();
 // The one folder only this user can enter, for the single-instance lock, the
 // design state and the temporary files: the session's runtime folder
 // (XDG_RUNTIME_DIR) when it is a real folder (not a link) owned by us with
-// mode 0700; where there is none, "<system temp>/orvantelle-<uid>", made with
-// mode 0700 or found as such a folder; when that name is taken otherwise, a
-// fresh private folder beside it. "" when none can be made.
+// mode 0700; where there is none, the first of "<temp>/orvantelle-<uid>",
+// "<temp>/orvantelle-<uid>.1" ... ".9" that is such a folder or can be made
+// one, so every call and the next start find the same folder. "" when none
+// can be had.
 std::string PrivateTempFolder();
+// The system temporary folder under the private folder: TMPDIR when it is an
+// absolute folder we may write into, else "/tmp"; never the root folder; ""
+// when neither will do.
+std::string TemporaryBaseFolder();
 // True when path is a folder (not a link) owned by this user with mode 0700.
 bool IsPrivateFolder(const std::string& path);
 

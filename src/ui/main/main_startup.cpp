@@ -22,6 +22,7 @@
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
 #include "export/machine_stitches.h"
+#include "platform/desktop_platform.h"
 #include "platform/event_pump.h"
 #include "platform/font_list.h"
 #include "platform/internet.h"
@@ -74,12 +75,16 @@ void ShowAlignedTextBox(MainWindow& window) {
 }  // namespace
 
 bool MainWindow::Form_Load(const StartOptions& options) {
-    // 1. a second copy ends before any window shows
-    RunningCopy = std::make_unique<SingleInstance>(
-        options.LockFolder.empty() ? SingleInstance::DefaultFolder() : options.LockFolder);
-    if (!RunningCopy->IsFirst()) {
-        RunningCopy.reset();
-        return false;
+    // 1. a second copy ends before any window shows. Without a private folder
+    // the lock has no safe place: the start ends below, once it can say why.
+    const bool noPrivateFolder = SingleInstance::DefaultFolder().empty();
+    if (!noPrivateFolder) {
+        RunningCopy = std::make_unique<SingleInstance>(
+            options.LockFolder.empty() ? SingleInstance::DefaultFolder() : options.LockFolder);
+        if (!RunningCopy->IsFirst()) {
+            RunningCopy.reset();
+            return false;
+        }
     }
     WindowServices.MainWindow = this;  // the settings file asks it for the placement
     SubclassWindow(this, MinWindowWidth, MinWindowHeight);
@@ -120,11 +125,11 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     App.ShapesFolder = WithBackslash(App.AppFolder) + "Shapes";
     App.SoundsFolder = WithBackslash(App.AppFolder) + "Sounds";
     App.UserFontsFolder = WithBackslash(App.DataFolder) + "UserFonts";
-    App.TempFolder = WithBackslash(SpecialFolder(-1, true)) + "OrvantelleLet";
+    App.TempFolder = noPrivateFolder ? std::string() : WithBackslash(SpecialFolder(-1, true)) + "OrvantelleLet";
     for (const std::string* f : {&App.AppFolder, &App.DataFolder, &App.FlossFolder, &App.FontsFolder,
                                  &App.UserFontsFolder, &App.HelpFolder, &App.LanguagesFolder, &App.ShapesFolder,
                                  &App.SoundsFolder, &App.TempFolder})
-        MakeFolder(*f);
+        if (!f->empty()) MakeFolder(*f);
 
     App.SettingByCode = true;
     Settings.ControlFocus = true;
@@ -166,6 +171,14 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 
     ReadSettings();
     LoadLanguage();
+    if (noPrivateFolder) {
+        // Ending without a word would look like a second copy's quiet end.
+        const std::string base = TemporaryBaseFolder();
+        Messages.MsgCustomText = Translate(0x7238, PathForMessage(base.empty() ? std::string("/tmp") : base));
+        ShowErrorMessage(99, this);
+        StartFailed = true;
+        return false;
+    }
     // The woven tile ships in the program folder; the texture option tiles it over the preview.
     LoadTexturePicture(*Texture, WithBackslash(App.AppFolder) + "Textures/Fabric.bmp");
     if (Settings.BackTexture) Engine.TextureControl = Texture;
@@ -339,6 +352,7 @@ void MainWindow::Form_QueryUnload(bool& cancel) {
     // Exit never runs under a command still on the stack: the close waits for it.
     if (Main.CommandDepth > 0 || Main.WaitOn || Pump.TickDepth > 0) {
         Main.CloseDeferred = true;
+        AbortHttpDownload();  // an update check ends at once, so the close need not wait for it
         cancel = true;
         return;
     }
@@ -350,6 +364,7 @@ void MainWindow::Form_QueryUnload(bool& cancel) {
 void MainWindow::m_Fil_Click(int index) {
     if (index == 99 && (Main.CommandDepth > 0 || Pump.TickDepth > 0)) {
         Main.CloseDeferred = true;  // carried out when the running command ends
+        AbortHttpDownload();        // which an update check then does at once
         return;
     }
     // A shortcut reaches its command whatever the menu shows: a command that has
