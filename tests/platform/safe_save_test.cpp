@@ -291,15 +291,20 @@ TEST(SafeSave, LinksTheKernelWouldFollowAreFollowed) {
         bool sharedFolder;
         bool linkOfOther;     // the link belongs to another user
         bool folderOfOther;   // the folder belongs to that user too
+        mode_t folderMode;    // of a folder that is not shared; 0: 0755
     };
+    // Only a folder both sticky and writable by all is shared: either alone is not.
     const Case cases[] = {
-        {"the user's own link in a shared folder", true, false, false},
-        {"a link of the shared folder's owner", true, true, true},
-        {"another user's link in a folder that is not shared", false, true, false},
+        {"the user's own link in a shared folder", true, false, false, 0},
+        {"a link of the shared folder's owner", true, true, true, 0},
+        {"another user's link in a folder that is not shared", false, true, false, 0},
+        {"another user's link in a folder all may write to, not sticky", false, true, false, 0777},
+        {"another user's link in a sticky folder others cannot write to", false, true, false, 01755},
     };
     for (const Case& c : cases) {
         const string sub = dir + "/" + std::to_string(&c - cases);
         ::mkdir(sub.c_str(), 0755);
+        if (c.folderMode != 0) ::chmod(sub.c_str(), c.folderMode);
         const string folder = c.sharedFolder ? SharedFolderIn(sub) : sub;
         const string target = sub + "/real.txt";
         testsupport::WriteAll(target, "old");
