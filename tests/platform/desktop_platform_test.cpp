@@ -275,6 +275,7 @@ TEST(PrivateTempFolder, AnotherOwnersFolderUnderTheNameIsNotAccepted) {
 // What a child process that became another user found: the private folder
 // twice, and whether it is private for that user.
 struct ChildView {
+    bool Dropped = true;  // false: the child could not become that user
     std::string First, Second;
     bool Private = false;
 };
@@ -303,10 +304,11 @@ ChildView PrivateFolderAs(uid_t uid, const std::string& tmpdir) {
     ::close(fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     ChildView v;
+    if (child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 3) v.Dropped = false;
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return v;
     const size_t a = got.find('\n'), b = got.find('\n', a + 1);
-    if (a == std::string::npos || b == std::string::npos) return {};
+    if (a == std::string::npos || b == std::string::npos) return v;
     v.First = got.substr(0, a);
     v.Second = got.substr(a + 1, b - a - 1);
     v.Private = got.substr(b + 1) == "1";
@@ -325,6 +327,7 @@ TEST(PrivateTempFolder, AnUnprivilegedUserPassesOverAFolderAnotherUserMade) {
     ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
 
     const ChildView start = PrivateFolderAs(OtherUid, shared);
+    if (!start.Dropped) GTEST_SKIP() << "this machine lets no process become another user";
     EXPECT_EQ(start.First, squatted + ".1");
     EXPECT_EQ(start.Second, start.First);
     EXPECT_TRUE(start.Private);
