@@ -422,3 +422,20 @@ TEST_F(HelpMenuTest, ClosingTheWindowDuringTheCheckEndsTheCheckAndCloses) {
         };
     }
 }
+
+TEST_F(HelpMenuTest, ASetupThatTricklesPastItsDeadlineIsAFailedDownload) {
+    MainWindow& w = Ready();
+    const QByteArray setup(400, 's');  // 4 s at one byte per 10 ms
+    Offer(setup, -1, Md5Of(setup));
+    LocalHttpServer::Response slow{200, setup, -1};
+    slow.TrickleMs = 10;
+    server_.Set(SetupName, slow);
+    Update.SetupDeadlineMs = 700;
+    BoxAnswers answers({0, 0});
+    w.m_Hlp_Click(2);
+    ASSERT_EQ(answers.Texts.size(), 2u);
+    EXPECT_EQ(answers.Texts[1], Translate(0x7342, QuoteText(SetupName, true)));
+    EXPECT_LT(server_.Sent(SetupName), setup.size());
+    EXPECT_FALSE(FileExists(App.TempFolder + "/" + SetupName));
+    EXPECT_FALSE(App.Exiting);
+}
