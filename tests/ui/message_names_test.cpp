@@ -18,6 +18,7 @@
 #include "ui/main/dialog_openers.h"
 #include "ui/main/file_commands.h"
 #include "ui/main/object_dialogs.h"
+#include "ui/main/user_fonts.h"
 
 namespace {
 
@@ -132,6 +133,30 @@ TEST_F(MessageNames, ARefusedExportShowsItsFileNameAndFormatAsTheyAre) {
             EXPECT_EQ(ShownLines(notices.Shown[0]), Filled(0x7212, {shownFormat, folder + "/@2(x,y)/" + n.shown}))
                 << n.name;
         }
+    }
+}
+
+TEST_F(MessageNames, AFaceNameFromAFileIsShownNotObeyed) {
+    // The face of an added object, as a project or a font list gives it.
+    MainWindow& w = Load();
+    struct Case {
+        std::string face, shown;
+    };
+    const Case cases[] = {
+        {"lone\x01Z", "lone?Z"},
+        {"two\nlines", "two?lines"},
+        {"C1 \x81\x9D", "C1 ??"},
+        {"Tom && Jerry %1 %2", "Tom && Jerry %1 %2"},  // a face name holds no comma
+    };
+    for (const Case& c : cases) {
+        Engine.AddedObjects.Redim(0, 0);
+        AddObject("A", c.face, 0, 0, 0);
+        Settings.AddObjFont = c.face;
+        ShownNotices notices;
+        RemoveUserFont(w);
+        ASSERT_EQ(notices.Texts.size(), 1u) << c.shown;
+        EXPECT_EQ(LinesOf(notices.Texts[0]), Filled(0x73F1, {c.shown})) << c.shown;
+        EXPECT_EQ(ShownLines(notices.Shown[0]), Filled(0x73F1, {c.shown})) << c.shown;
     }
 }
 
