@@ -56,6 +56,7 @@ TEST(AnsiText, ANameInAMessageShowsItsSteeringCharactersAsQuestionMarks) {
         {"Hebrew and Cyrillic letters", "\xD7\x90\xD0\xB8", "\xD7\x90\xD0\xB8"},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(PathForMessage(c.name), MessagePathStart + c.shown + MessagePathEnd) << c.what;
         EXPECT_EQ(MessageTextToUtf8("File:\n" + PathForMessage(c.name) + "\nEnd"), "File:\n" + c.shown + "\nEnd")
             << c.what;
         // A path marked without PathForMessage shows no more of its steering either.
