@@ -164,7 +164,7 @@ void LoadLanguage() {
 
 namespace {
 
-// The access-key rules on a piece of language text.
+// The access-key rules on a stretch of language text.
 std::string ApplyAccessKeys(std::string s, bool forCaption) {
     const std::string nul(1, '\0');
     if (forCaption) s = ReplaceAll("&", "&&", s);
@@ -230,19 +230,19 @@ std::string Translate(int16_t code, const std::string& p1, const std::string& p2
             if (a[k - 1].empty()) continue;
             text = ResolvePlurals(text, static_cast<char>('0' + k), LeadingNumber(a[k - 1]) <= 1);
         }
-        std::string piece;
+        std::string segment;
         for (size_t j = 0; j < text.size(); ++j) {
             const char c = text[j];
             const int k = c == '%' && j + 1 < text.size() ? text[j + 1] - '0' : 0;
             if (k >= 1 && k <= 4 && !a[k - 1].empty()) {
-                s += ApplyAccessKeys(piece, forCaption) + ArgumentAsShown(a[k - 1], forCaption);
-                piece.clear();
+                s += ApplyAccessKeys(segment, forCaption) + ArgumentAsShown(a[k - 1], forCaption);
+                segment.clear();
                 ++j;
             } else if (!IsPathMark(c)) {
-                piece += c;
+                segment += c;
             }
         }
-        s += ApplyAccessKeys(piece, forCaption);
+        s += ApplyAccessKeys(segment, forCaption);
     }
     if (padSpaces) s = " " + s + " ";
     return s;
