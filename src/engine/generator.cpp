@@ -11,6 +11,7 @@
 
 #include "engine/design_finish.h"
 #include "engine/emission.h"
+#include "platform/ansi_text.h"
 #include "platform/font_surface.h"
 #include "platform/surface.h"
 #include "services/language_table.h"
@@ -252,8 +253,10 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         entry.FontIndex = FindContentFont(object.FontName);
         AppendEntry(entry);
         if (entry.FontIndex == 0) {
-            Engine.GeneratorNotes += App.LfChar + Translate(0x73F0, QuoteText(std::string(1, object.Character), true),
-                                                            QuoteText(TrimBlanks(object.FontName), true));
+            // Both come from the project file: shown, never obeyed.
+            Engine.GeneratorNotes +=
+                App.LfChar + Translate(0x73F0, QuoteText(TextForMessage(std::string(1, object.Character)), true),
+                                       QuoteText(TextForMessage(TrimBlanks(object.FontName)), true));
         }
     }
 
