@@ -26,6 +26,7 @@
 #include "platform/font_list.h"
 #include "platform/internet.h"
 #include "platform/qt_text.h"
+#include "platform/safe_save.h"
 #include "platform/surface.h"
 #include "platform/ansi_text.h"
 #include "services/language_table.h"
@@ -125,6 +126,10 @@ bool MainWindow::Form_Load(const StartOptions& options) {
                                  &App.UserFontsFolder, &App.HelpFolder, &App.LanguagesFolder, &App.ShapesFolder,
                                  &App.SoundsFolder, &App.TempFolder})
         MakeFolder(*f);
+    // Saves note their temporaries in the private folder while they exist;
+    // those a killed run left beside its files go now.
+    SetSaveJournal(WithBackslash(App.TempFolder) + "SaveSet.log");
+    RemoveLeftTemporaries();
 
     App.SettingByCode = true;
     Settings.ControlFocus = true;
@@ -209,6 +214,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         // A name relative to the folder the program was started in means the
         // same file after the next start from anywhere.
         Settings.ProjectFile = PathFromQString(QDir::current().absoluteFilePath(PathToQString(commandLine)));
+        // Only the name the export dialog proposes: without a folder and an
+        // extension it is never written to (Save motif asks first).
         Settings.ExportFile = FileNamePart(1 + 4, commandLine);
     }
 
