@@ -425,7 +425,8 @@ TEST_F(ExportNotices, ABlockedSetNamesItsReasonAndCallsOnlyFilesThatAreThereUnch
     };
     for (const Case& c : cases) {
         for (bool earlier : {true, false}) {
-            if (earlier && std::string(c.file).find('/') != std::string::npos) continue;  // nothing is in a missing folder
+            // Nothing can be in a missing folder.
+            if (earlier && std::string(c.file).find('/') != std::string::npos) continue;
             SCOPED_TRACE(std::string(c.what) + (earlier ? ", over an earlier export" : ", nothing before"));
             const std::string sub = testsupport::MakeTempDir();
             const std::string file = sub + "/" + c.file;
@@ -446,7 +447,8 @@ TEST_F(ExportNotices, AReadOnlyOrFullDiskIsNamedAndTheOldSetStays) {
     MainWindow& w = Ready();
     for (bool full : {false, true}) {
         for (bool earlier : {true, false}) {
-            SCOPED_TRACE(std::string(full ? "a full disk" : "a read-only disk") + (earlier ? ", over an earlier export" : ""));
+            SCOPED_TRACE(std::string(full ? "a full disk" : "a read-only disk") +
+                         (earlier ? ", over an earlier export" : ""));
             SmallTmpfs fs("size=256k");
             if (!fs.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here: no disk can be made full or read-only";
             const std::string file = fs.Dir + "/set.dst";

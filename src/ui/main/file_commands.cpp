@@ -266,7 +266,8 @@ void SetNotice(MainWindow& window, const std::vector<std::string>& targets, cons
         Notice(0x7214, failed, window);
         return;
     }
-    Messages.MsgCustomText = Translate(AnyFileIsThere(targets) ? 0x7219 : 0x7243, PathForMessage(failed), ReasonText(why));
+    const int16_t text = AnyFileIsThere(targets) ? 0x7219 : 0x7243;
+    Messages.MsgCustomText = Translate(text, PathForMessage(failed), ReasonText(why));
     ShowErrorMessage(99, &window);
 }
 
@@ -350,7 +351,7 @@ void OpenProjectCommand(MainWindow& window) {
     Settings.ProjectFile = chosen;
     Settings.ProjectFolder = FileNamePart(2, chosen);
     const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
-    (void)SaveProject(backup);
+    (void)SaveProject(backup);  // the design as it was, kept as the start-up keeps it
     const int16_t result = LoadProject(chosen);
     if (result == ProjectLoaded) {
         if (chosen != kept) Settings.ExportFile.clear();
