@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -235,11 +236,17 @@ class FileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     QStringList Filters, Suffixes;
+    std::function<bool(const std::string&, int)> Accepting;
 
     void accept() override {
         if (acceptMode() == QFileDialog::AcceptSave) {
             const qsizetype k = Filters.indexOf(selectedNameFilter());
             setDefaultSuffix(k >= 0 ? Suffixes[k] : QString());
+            // A name typed for a folder opens it; any other is the caller's to refuse.
+            const QStringList files = selectedFiles();
+            if (Accepting && !files.isEmpty() && !QFileInfo(files[0]).isDir() &&
+                !Accepting(PathFromQString(files[0]), k >= 0 ? static_cast<int>(k) + 1 : 1))
+                return;
         }
         QFileDialog::accept();
     }
@@ -278,6 +285,7 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
         dialog.Suffixes = suffixes;
     }
     if (!request.FileName.empty()) dialog.selectFile(PathToQString(request.FileName));
+    dialog.Accepting = request.Accepting;
 
     if (dialog.exec() != QDialog::Accepted) return {};
     const int idx = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

@@ -2,6 +2,7 @@
 // Desktop stand-ins with Qt-free interfaces: folders, sound playback and the
 // file dialogs. Paths keep the file system's bytes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct FileDialogRequest {
     int FilterIndex = 1;                                       // 1 for the first
     std::string FileName;
     std::string Title;
+    // A save dialog asks it when the user accepts a name (the chosen path and
+    // the 1-based filter), before the dialog's own question whether an
+    // existing file may be replaced; false keeps the dialog open.
+    std::function<bool(const std::string& path, int filterIndex)> Accepting;
 };
 // Shows the dialog modally; the chosen paths (none after a cancel) and the
 // 1-based filter selected when it closed.

@@ -27,6 +27,7 @@
 #include "platform/font_list.h"
 #include "platform/internet.h"
 #include "platform/qt_text.h"
+#include "platform/safe_save.h"
 #include "platform/surface.h"
 #include "platform/ansi_text.h"
 #include "services/language_table.h"
@@ -130,6 +131,12 @@ bool MainWindow::Form_Load(const StartOptions& options) {
                                  &App.UserFontsFolder, &App.HelpFolder, &App.LanguagesFolder, &App.ShapesFolder,
                                  &App.SoundsFolder, &App.TempFolder})
         if (!f->empty()) MakeFolder(*f);
+    // Saves note their temporaries in the private folder while they exist;
+    // those a killed run left beside its files go now.
+    if (!App.TempFolder.empty()) {
+        SetSaveJournal(WithBackslash(App.TempFolder) + "SaveSet.log");
+        RemoveLeftTemporaries();
+    }
 
     App.SettingByCode = true;
     Settings.ControlFocus = true;
@@ -222,6 +229,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         // A name relative to the folder the program was started in means the
         // same file after the next start from anywhere.
         Settings.ProjectFile = PathFromQString(QDir::current().absoluteFilePath(PathToQString(commandLine)));
+        // Only the name the export dialog proposes: without a folder and an
+        // extension it is never written to (Save motif asks first).
         Settings.ExportFile = FileNamePart(1 + 4, commandLine);
     }
 
