@@ -231,6 +231,21 @@ TEST_F(LetterRecords, ALetterTypedAgainIsNewButAnUndoneDeletionIsNot) {
     EXPECT_EQ(LetterSettings()[2], OwnSettings(2));
 }
 
+// A regeneration still waiting when the text changes (a display setting, a
+// resize) builds the changed text: the letters keep their own records.
+TEST_F(LetterRecords, ARegenerationWaitingWhenTheTextChangesBuildsTheNewText) {
+    Ready();
+    Start("Quick Brown");
+    window_->RequestRegenerate(true, 1);
+    Select(Box(), 3, 3);
+    Key(Box(), Qt::Key_Backspace, Qt::NoModifier, "\b");
+    ASSERT_EQ(Engine.RequestCount, 2);
+    Drain();
+    std::vector<Settings7> expected;
+    for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}) expected.push_back(OwnSettings(i));
+    EXPECT_EQ(LetterSettings(), expected);
+}
+
 // The reopened project of a name patch: satin capitals in red, the rest in
 // blue. One letter fixed at the end leaves the capitals satin, and the export
 // stitches what the same patch with that letter would.
