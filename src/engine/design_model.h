@@ -303,7 +303,7 @@ struct TextRecords {
     std::string Text;  // the design text, CR LF line breaks
     BoundedArray<GlyphRec> Glyphs;
 };
-constexpr int TextHistoryLength = 16;
+constexpr int TextHistoryLength = 64;
 // Keeps the records of the design before a change from text: the last
 // TextHistoryLength texts are kept, the newest last.
 void RememberTextRecords(std::deque<TextRecords>& history, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -326,4 +327,24 @@ TEST_F(DesignModel, FollowLettersMovesEachLettersAndObjectsRecord) {
         EXPECT_EQ(Engine.Glyphs[2].Character, 'b');
         EXPECT_EQ(Engine.Glyphs[3].Rotation, 30);
     }
+}
+
+TEST_F(DesignModel, TheTextHistoryKeepsTheLastTextsAndFindsTheNewestOfAText) {
+    std::deque<TextRecords> history;
+    Engine.Glyphs.Redim(-1, 1);
+    Engine.Glyphs[1].Style = 1;
+    RememberTextRecords(history, "same");
+    for (int i = 0; i < TextHistoryLength - 2; ++i) RememberTextRecords(history, "t" + std::to_string(i));
+    Engine.Glyphs[1].Style = 2;
+    RememberTextRecords(history, "same");
+    ASSERT_EQ(static_cast<int>(history.size()), TextHistoryLength);
+    ASSERT_NE(RecordsAtText(history, "same"), nullptr);
+    EXPECT_EQ((*RecordsAtText(history, "same"))[1].Style, 2);  // the newest
+    EXPECT_NE(RecordsAtText(history, "t0"), nullptr);
+    RememberTextRecords(history, "one more");
+    EXPECT_EQ(static_cast<int>(history.size()), TextHistoryLength);
+    EXPECT_NE(RecordsAtText(history, "t0"), nullptr);  // the oldest was the first "same"
+    RememberTextRecords(history, "and more");
+    EXPECT_EQ(RecordsAtText(history, "t0"), nullptr);
+    EXPECT_EQ(RecordsAtText(history, "never"), nullptr);
 }

@@ -1,7 +1,7 @@
 // What the user set on a letter stays with that letter when the text changes:
 // typing, deleting, typing over a selection, pasting, a line break, and the
 // text box's undo and redo of each; through a kept-records regeneration, the
-// project file and a reopened project's export.
+// design state, the project file and a reopened project's export.
 #include <QClipboard>
 #include <QKeySequence>
 #include <QTextCursor>
@@ -115,6 +115,10 @@ protected:
         window_->m_Shw_Click(0);
         Drain();
         EXPECT_EQ(LetterSettings(), expected) << "after a kept-records regeneration";
+        ASSERT_TRUE(SaveDesignState());  // as a property dialog opens
+        Engine.Glyphs.Redim(-1, 0);
+        ASSERT_TRUE(LoadDesignState());  // and closes
+        EXPECT_EQ(LetterSettings(), expected) << "in the design state";
         const std::string path = folder + "/letters.ovn";
         ASSERT_TRUE(SaveProject(path));
         const std::string text = Engine.DesignText;
