@@ -5,7 +5,9 @@
 // with the font at 72 points), x to the right, y downwards.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "export/thread_colour_record.h"
 #include "services/bounded_array.h"
@@ -260,3 +262,51 @@ int16_t ObjectStyle(int index);
 void AddObject(const std::string& character, const std::string& fontName, int select, int32_t x, int32_t y);
 // Removes added object index (1..K) and its record; later objects keep -k numbering.
 void DeleteObject(int index);
+
+// The fields of a record that the user sets: selection, style, displacement,
+// turn, size step and colour slot. Everything else the generator fills.
+GlyphRec UserSettingsOf(const GlyphRec& rec);
+
+// A letter as the generator lays the text out: its character and its line
+// (from 1, empty lines counted).
+struct LetterPlace {
+    char Character = 0;
+    int16_t LineNo = 0;
+    bool operator==(const LetterPlace&) const = default;
+};
+
+// How the letters of a new text continue those of an old one. The two are
+// compared by their longest common start and end, a line step counting two
+// (CR LF) as the generator counts it; what lies between is the changed span.
+struct LetterMatch {
+    std::vector<int> From;      // per new letter: the old letter (from 0) it continues, -1 none
+    std::vector<bool> Changed;  // per new letter: it lies in the changed span
+};
+// A letter outside the span continues its old letter; inside it, only when the
+// span kept its length (a letter typed over another takes that one's place).
+LetterMatch MatchLetters(const std::vector<LetterPlace>& before, const std::vector<LetterPlace>& now);
+
+// The letters the records of Glyphs describe (records 1.. up to the first that
+// is no letter), as the last generation or FollowLetters wrote them.
+std::vector<LetterPlace> RecordLetters(const BoundedArray<GlyphRec>& glyphs);
+
+// Re-arranges Glyphs for the letters of a new text, so that every letter keeps
+// its own record (as MatchLetters pairs them) and each added object its own
+// (found by its line -k). A new letter gets a fresh record. With earlier (the
+// records of the design when it last had this text: an undo or a redo in the
+// text box), the letters of the changed span take their records from there.
+// Records -1 and 0 stay; the others end with the letters' characters and lines.
+void FollowLetters(const std::vector<LetterPlace>& letters, const BoundedArray<GlyphRec>* earlier = nullptr);
+
+// The records of the design at one of its recent texts.
+struct TextRecords {
+    std::string Text;  // the design text, CR LF line breaks
+    BoundedArray<GlyphRec> Glyphs;
+};
+constexpr int TextHistoryLength = 64;
+// Keeps the records of the design before a change from text: the last
+// TextHistoryLength texts are kept, the newest last.
+void RememberTextRecords(std::deque<TextRecords>& history, const std::string& text);
+// The records the design had the last time its text was text; none when that
+// has gone from the history.
+const BoundedArray<GlyphRec>* RecordsAtText(const std::deque<TextRecords>& history, const std::string& text);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/design_finish.h"
@@ -70,21 +71,6 @@ uint8_t RandomSlot(int slotCount, int previous) {
     return static_cast<uint8_t>(previous % slotCount + 1);
 }
 
-// The colour slot a letter takes in colour mode 0: that of the record of its
-// place. Records about to be made anew (a text change) hold the old text; the
-// record of an added object there is the glyph's, not a colour of the letters.
-uint8_t OwnLetterSlot(int index) {
-    if (!Engine.Glyphs.InBounds(index)) return 0;
-    const GlyphRec& g = Engine.Glyphs[index];
-    if (!Engine.KeepGlyphRecords && g.LineNo < 0) return 0;
-    return g.ColourSlot;
-}
-
-int16_t LetterColour(int index) {
-    const uint8_t slot = OwnLetterSlot(index);
-    return slot == 0 ? 7 : slot;
-}
-
 // Colour slot of the character at position j (from 1) of line i.
 uint8_t SlotByMode(int mode, ColourState& st, int entryIndex, const std::string& line, int j, int i) {
     const char ch = line[static_cast<size_t>(j - 1)];
@@ -132,19 +118,9 @@ uint8_t SlotByMode(int mode, ColourState& st, int entryIndex, const std::string&
         case 12:
             return RandomSlot(mode - 6, Engine.GlyphTable[entryIndex - 1].ColourSlot);
         default:
-            return static_cast<uint8_t>(LetterColour(entryIndex));
+            // the letter's own colour slot: its record is at its place
+            return static_cast<uint8_t>(ObjectColour(entryIndex));
     }
-}
-
-// The colour slot an added object is stitched in. Records that are re-created
-// (a text change) have moved with the text: the object's own record is the one
-// numbered -k, wherever the letters before it have put it.
-int16_t AddedObjectColour(int k, int index) {
-    if (!Engine.KeepGlyphRecords) {
-        for (int i = 1; i <= Engine.Glyphs.Upper(); ++i)
-            if (Engine.Glyphs[i].LineNo == -k) return ObjectColour(i);
-    }
-    return ObjectColour(index);
 }
 
 void AppendEntry(const GlyphTableEntry& entry) {
@@ -209,9 +185,8 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         }
     }
 
-    const int mode = ColourMode();
-    ColourState st;
     Engine.GlyphTable.Redim(0, 0);
+    std::vector<LetterPlace> letters;
     int32_t y = 0, largestX = 0, largestY = 0;
     for (int i = 1; i <= lineCount; ++i) {
         const std::string line = Engine.TextLines[i];
@@ -227,15 +202,26 @@ void LayOutText(FontSurface& surface, const std::string& text) {
             largestX = MaxOf(largestX, x);
             largestY = MaxOf(largestY, y);
             AppendEntry(entry);
-            const int index = Engine.GlyphTable.Upper();
-            Engine.GlyphTable[index].ColourSlot = SlotByMode(mode, st, index, line, j, i);
+            letters.push_back({ch, entry.LineNo});
             x += AdvanceOf(surface, ch) + Engine.LetterSpacing;
         }
         y += Engine.LineHeight;
     }
-    Engine.ColourSlotCount = ColourModeSlotCount(mode);
     Engine.NeedleStartX = largestX / 2;
     Engine.NeedleStartY = largestY / 2;
+    // Records about to be made anew keep what the user set on each letter and
+    // object: each moves to its letter's or object's place first, so that the
+    // colours read here and the settings the fresh records keep are its own.
+    if (!Engine.KeepGlyphRecords) FollowLetters(letters);
+
+    const int mode = ColourMode();
+    ColourState st;
+    for (int i = 1, index = 1; i <= lineCount; ++i) {
+        const std::string& line = Engine.TextLines[i];
+        for (int j = 1; j <= static_cast<int>(line.size()); ++j, ++index)
+            Engine.GlyphTable[index].ColourSlot = SlotByMode(mode, st, index, line, j, i);
+    }
+    Engine.ColourSlotCount = ColourModeSlotCount(mode);
 
     Engine.GeneratorNotes.clear();
     for (int k = 1; k <= Engine.AddedObjects.Upper(); ++k) {
@@ -248,7 +234,7 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         entry.Y = ClampObjectPosition(object.Y);
         entry.Character = object.Character;
         const int index = Engine.GlyphTable.Upper() + 1;
-        entry.ColourSlot = static_cast<uint8_t>(AddedObjectColour(k, index));
+        entry.ColourSlot = static_cast<uint8_t>(ObjectColour(index));
         Engine.ColourSlotCount = MaxOf(Engine.ColourSlotCount, static_cast<int16_t>(entry.ColourSlot));
         entry.FontIndex = FindContentFont(object.FontName);
         AppendEntry(entry);
@@ -288,18 +274,13 @@ void ResetDesign() {
             Engine.Glyphs.Redim(-1, 0);
             Engine.EffectWord = 0;
         } else {
-            // The fresh records keep the colour each object is stitched in now
-            // (a letter the colour slot of its place, as colour mode 0 reads
-            // it; an added object its own), so that a later generation with
-            // the records kept, the project file and the export show the
-            // colours the preview shows.
-            std::vector<uint8_t> carried(static_cast<size_t>(last) + 1, 0);
-            for (int i = 1; i <= last; ++i) {
-                const GlyphTableEntry& entry = Engine.GlyphTable[i];
-                carried[static_cast<size_t>(i)] = entry.LineNo < 0 ? entry.ColourSlot : OwnLetterSlot(i);
-            }
-            Engine.Glyphs.Redim(-1, last);
-            for (int i = 1; i <= last; ++i) Engine.Glyphs[i].ColourSlot = carried[static_cast<size_t>(i)];
+            // Fresh records, but each letter and object keeps what the user
+            // set on it (the layout has put its record at its place), so that
+            // a later generation with the records kept, the project file and
+            // the export show what the preview shows.
+            BoundedArray<GlyphRec> fresh(-1, last);
+            for (int i = 1; i <= last && i <= Engine.Glyphs.Upper(); ++i) fresh[i] = UserSettingsOf(Engine.Glyphs[i]);
+            Engine.Glyphs = std::move(fresh);
         }
     } else if (Engine.Glyphs.Upper() < last) {
         // Kept records that are fewer than the objects get fresh ones for the rest.
@@ -419,6 +400,15 @@ void SplitLines(const std::string& text, const std::string& separator, BoundedAr
         pos = found + separator.size();
     }
     if (pos < text.size()) append(text.substr(pos));
+}
+
+std::vector<LetterPlace> TextLetters(const std::string& text) {
+    BoundedArray<std::string> lines;
+    SplitLines(CleanText(text), App.LineBreak, lines, true);
+    std::vector<LetterPlace> letters;
+    for (int i = 1; i <= lines.Upper(); ++i)
+        for (char c : lines[i]) letters.push_back({c, static_cast<int16_t>(i)});
+    return letters;
 }
 
 std::string FormatLength(float mm) {

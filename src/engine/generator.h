@@ -5,6 +5,7 @@
 // (ui/main/generation_driver.h).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/design_model.h"
 #include "services/bounded_array.h"
@@ -24,6 +25,9 @@ int16_t EdgeSeparatorLength(const std::string& text, bool atStart);
 // a trailing separator no empty last line.
 void SplitLines(const std::string& text, const std::string& separator, BoundedArray<std::string>& lines,
                 bool trimLines);
+// The letters the generator lays a design text out in (the text as typed, CR LF
+// line breaks): the cleaned text's lines, each trimmed of blanks, in order.
+std::vector<LetterPlace> TextLetters(const std::string& text);
 // A length in millimetres in the chosen DisplayUnits.
 std::string FormatLength(float mm);
 // Index from 1 of the content font named name (blanks trimmed, case-sensitive), 0 when none.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -238,4 +239,112 @@ TEST_F(DesignModel, KeptRecordsRegenerationsOfTheSameTextAreCoalesced) {
         EXPECT_EQ(Engine.RequestCount, static_cast<int>(c.ring.size()) - c.skipped);
         EXPECT_EQ(Engine.RequestQueue[Engine.RequestRead].TargetIndex, c.servedNext);
     }
+}
+
+namespace {
+// Letters of lines given as strings, line numbers from 1 (an empty string an empty line).
+std::vector<LetterPlace> Lines(const std::vector<std::string>& lines) {
+    std::vector<LetterPlace> letters;
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (char c : lines[i]) letters.push_back({c, static_cast<int16_t>(i + 1)});
+    return letters;
+}
+}  // namespace
+
+TEST_F(DesignModel, LettersAreMatchedByTheirCommonStartAndEndALineStepCountingTwo) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before, now;
+        std::vector<int> from;
+        std::vector<bool> changed;
+    } cases[] = {
+        {"insert", {"abcd"}, {"abXcd"}, {0, 1, -1, 2, 3}, {false, false, true, false, false}},
+        {"one over one", {"abcd"}, {"aXcd"}, {0, 1, 2, 3}, {false, true, false, false}},
+        {"two over one", {"abcd"}, {"aXYcd"}, {0, -1, -1, 2, 3}, {false, true, true, false, false}},
+        // a line step and a letter are three: two letters over them are new
+        {"over a line step", {"ab", "cd"}, {"aXYd"}, {0, -1, -1, 3}, {false, true, true, false}},
+        {"three over a line step and two letters", {"ab", "cd"}, {"aXYZd"}, {0, -1, -1, -1, 3},
+         {false, true, true, true, false}},
+        {"four over them", {"ab", "cd"}, {"aWXYZd"}, {0, 1, -1, -1, 2, 3}, {false, true, true, true, true, false}},
+        {"a line step over a letter", {"abcd"}, {"ab", "d"}, {0, 1, 3}, {false, false, false}},
+        {"an empty line in between", {"ab"}, {"a", "", "b"}, {0, 1}, {false, false}},
+        {"all new", {"ab"}, {"xyz"}, {-1, -1, -1}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        const LetterMatch m = MatchLetters(Lines(c.before), Lines(c.now));
+        EXPECT_EQ(m.From, c.from) << c.name;
+        EXPECT_EQ(m.Changed, c.changed) << c.name;
+    }
+}
+
+TEST_F(DesignModel, FollowLettersMovesEachLettersAndObjectsRecord) {
+    // "abc" and one added object, as a generation leaves them
+    Engine.AddedObjects.Redim(0, 1);
+    Engine.Glyphs.Redim(-1, 4);
+    const char* text = "abc";
+    for (int i = 1; i <= 3; ++i) {
+        Engine.Glyphs[i].Character = text[i - 1];
+        Engine.Glyphs[i].LineNo = 1;
+        Engine.Glyphs[i].Style = static_cast<int16_t>(i);
+        Engine.Glyphs[i].PartCount[0] = 10 * i;
+    }
+    Engine.Glyphs[4].LineNo = -1;
+    Engine.Glyphs[4].ColourSlot = 5;
+    Engine.Glyphs[-1].OffsetX = 7;
+    FollowLetters(Lines({"Xabc"}));
+    ASSERT_EQ(Engine.Glyphs.Upper(), 5);
+    EXPECT_EQ(Engine.Glyphs[-1].OffsetX, 7);
+    EXPECT_EQ(Engine.Glyphs[1].Style, 0);
+    EXPECT_EQ(Engine.Glyphs[1].Character, 'X');
+    EXPECT_EQ(Engine.Glyphs[1].LineNo, 1);
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_EQ(Engine.Glyphs[i].Style, i - 1);
+        EXPECT_EQ(Engine.Glyphs[i].PartCount[0], 10 * (i - 1));
+    }
+    EXPECT_EQ(Engine.Glyphs[5].LineNo, -1);
+    EXPECT_EQ(Engine.Glyphs[5].ColourSlot, 5);
+
+    // "aXc" typed over "abc", and then undone: the b comes back with its
+    // record from the design's records at "abc"; the letters that stayed keep
+    // their own, as they are now
+    const auto records = [](const char* letters, int turn) {
+        BoundedArray<GlyphRec> r(-1, 3);
+        for (int i = 1; i <= 3; ++i) {
+            r[i].Character = letters[i - 1];
+            r[i].LineNo = 1;
+            r[i].Rotation = static_cast<int16_t>(turn * i);
+        }
+        return r;
+    };
+    Engine.AddedObjects.Redim(0, 0);
+    const BoundedArray<GlyphRec> earlier = records("abc", 11);
+    for (const bool undo : {true, false}) {
+        Engine.Glyphs = records("aXc", 10);
+        FollowLetters(Lines({"abc"}), undo ? &earlier : nullptr);
+        ASSERT_EQ(Engine.Glyphs.Upper(), 3);
+        EXPECT_EQ(Engine.Glyphs[1].Rotation, 10);
+        EXPECT_EQ(Engine.Glyphs[2].Rotation, undo ? 22 : 20) << undo;  // else typed over X: X's record
+        EXPECT_EQ(Engine.Glyphs[2].Character, 'b');
+        EXPECT_EQ(Engine.Glyphs[3].Rotation, 30);
+    }
+}
+
+TEST_F(DesignModel, TheTextHistoryKeepsTheLastTextsAndFindsTheNewestOfAText) {
+    std::deque<TextRecords> history;
+    Engine.Glyphs.Redim(-1, 1);
+    Engine.Glyphs[1].Style = 1;
+    RememberTextRecords(history, "same");
+    for (int i = 0; i < TextHistoryLength - 2; ++i) RememberTextRecords(history, "t" + std::to_string(i));
+    Engine.Glyphs[1].Style = 2;
+    RememberTextRecords(history, "same");
+    ASSERT_EQ(static_cast<int>(history.size()), TextHistoryLength);
+    ASSERT_NE(RecordsAtText(history, "same"), nullptr);
+    EXPECT_EQ((*RecordsAtText(history, "same"))[1].Style, 2);  // the newest
+    EXPECT_NE(RecordsAtText(history, "t0"), nullptr);
+    RememberTextRecords(history, "one more");
+    EXPECT_EQ(static_cast<int>(history.size()), TextHistoryLength);
+    EXPECT_NE(RecordsAtText(history, "t0"), nullptr);  // the oldest was the first "same"
+    RememberTextRecords(history, "and more");
+    EXPECT_EQ(RecordsAtText(history, "t0"), nullptr);
+    EXPECT_EQ(RecordsAtText(history, "never"), nullptr);
 }

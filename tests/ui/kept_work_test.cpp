@@ -153,7 +153,7 @@ TEST_F(KeptWork, LetterColoursSurviveTypingAKeptRegenerationAndTheProjectFile) {
     EXPECT_EQ(StitchedSlots(), typed);
 }
 
-TEST_F(KeptWork, RecreatedRecordsCarryTheColoursOfTheirPlaceAndAddedObjectsTheirOwn) {
+TEST_F(KeptWork, RecreatedRecordsKeepTheLettersColoursAndAddedObjectsTheirOwn) {
     MainWindow& w = Ready("ab");
     AddObject("J", "Dingbats", 0, 10, 20);
     Drain();

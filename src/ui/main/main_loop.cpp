@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 
 #include "engine/design_model.h"
 #include "engine/generator.h"
@@ -135,7 +136,9 @@ void MainWindow::Tx_Change(int index) {
         return;
     }
     Main.PrevCleanText = CleanText(Engine.DesignText);
+    const std::string before = Engine.DesignText;
     Engine.DesignText = Tx[visible]->Text();
+    if (Engine.DesignText != before) FollowTextChange(before, Tx[visible]->AddedNoUndoStep());
     const int caret = Tx[visible]->SelStart();
     Main.TxRewriting = true;
     for (TextBox* t : Tx) {
@@ -145,12 +148,31 @@ void MainWindow::Tx_Change(int index) {
     Main.TxRewriting = false;
     const std::string clean = CleanText(Engine.DesignText);
     if (clean == Main.PrevCleanText) return;
-    if (clean.empty()) Engine.AddedObjects.Redim(0, 0);  // clearing the text removes the added glyphs too
+    if (clean.empty()) {
+        Engine.AddedObjects.Redim(0, 0);  // clearing the text removes the added glyphs too
+        Engine.Glyphs.RedimPreserve(0);
+    }
     if (App.SettingByCode) return;
     Main.NextWordPos = 0;
     Main.NextItemIndex = 0;
     App.Modified = true;
     RequestRegenerate(false, 0);
+}
+
+void MainWindow::FollowTextChange(const std::string& before, bool undoStep) {
+    // An undo or a redo gives the letters it brings back the records they had
+    // when the text was last so; any other change keeps every letter's own.
+    const BoundedArray<GlyphRec>* earlier = undoStep ? RecordsAtText(TextHistory, Engine.DesignText) : nullptr;
+    std::optional<BoundedArray<GlyphRec>> kept;
+    if (earlier != nullptr) kept = *earlier;  // the history is added to below
+    RememberTextRecords(TextHistory, before);
+    FollowLetters(TextLetters(Engine.DesignText), kept ? &*kept : nullptr);
+    // A regeneration already waiting builds this text with these records: an
+    // older text would lay them out at other letters' places.
+    for (int i = 0; i < Engine.RequestCount; ++i) {
+        Request& waiting = Engine.RequestQueue[(Engine.RequestRead + i) % RequestRingSize];
+        if (waiting.Kind == 1 && waiting.KeepRecords) waiting.Text = Engine.DesignText;
+    }
 }
 
 void MainWindow::ShowWait(bool on) {

@@ -5,11 +5,13 @@
 // Handlers keep the names of their control and event (Tim_Timer, Tx_Change).
 #include <QImage>
 #include <QMainWindow>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/design_model.h"
 #include "ui/main/main_state.h"
 
 class QAction;
@@ -55,6 +57,8 @@ public:
     void Tim_Timer();
     void RequestRegenerate(bool keepRecords, int resize);
     void Tx_Change(int index);
+    // The letters' records follow the design text's change from before.
+    void FollowTextChange(const std::string& before, bool undoStep);
     void ShowWait(bool on);
     void RefreshToolButtons();
     void sr_Click();
@@ -193,6 +197,8 @@ public:
     // Whether the stitches are the main design's (a dialog's sample replaces
     // them until the next regeneration of the design).
     bool StitchesOfDesign = false;
+    // The records of the design at its last texts, for the text box's undo and redo.
+    std::deque<TextRecords> TextHistory;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

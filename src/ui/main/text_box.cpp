@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
 
@@ -72,6 +73,7 @@ TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     option.setAlignment(a);
     document()->setDefaultTextOption(option);
     connect(this, &QTextEdit::textChanged, this, &TextBox::OnTextChanged);
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { undoStepAdded_ = true; });
 }
 
 std::string TextBox::Text() const { return ReplaceAll("\n", "\r\n", FromQString(shown_)); }
@@ -194,6 +196,7 @@ void TextBox::OnTextChanged() {
         // stays where it was.
         const int caret = textCursor().position() - static_cast<int>(now.size() - shown_.size());
         const QSignalBlocker quiet(this);
+        undoStepAdded_ = false;
         setPlainText(shown_);
         QTextCursor c = textCursor();
         c.setPosition(std::clamp(caret, 0, static_cast<int>(shown_.size())));
@@ -201,6 +204,8 @@ void TextBox::OnTextChanged() {
         return;
     }
     shown_ = now;
+    addedNoUndoStep_ = !byCode_ && !undoStepAdded_;
+    undoStepAdded_ = false;
     emit Change();
 }
 

@@ -23,6 +23,10 @@ public:
     // and, as with SetText, the box keeps no undo history of it.
     void CopyText(const std::string& text);
     int SelStart() const;            // CR LF counts as two
+    // The last change signal came without a new step in the box's undo
+    // history: it was an undo or a redo, or typing that joined the step
+    // before it. A change by SetText or CopyText never counts.
+    bool AddedNoUndoStep() const { return addedNoUndoStep_; }
     void SetSelStart(int position);
 
 signals:
@@ -39,6 +43,8 @@ private:
     int Room() const;                // characters that may still be typed over the selection
     QString shown_;                  // the text at the last change signal
     bool byCode_ = false;            // SetText or CopyText is changing the text
+    bool undoStepAdded_ = false;     // the document added an undo step since the last change
+    bool addedNoUndoStep_ = false;
 };
 
 // Length of a shown text as the engine counts it: a line break is CR LF, two.
