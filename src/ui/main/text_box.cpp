@@ -63,8 +63,9 @@ public:
             update();
         } else if (now.slider != shown_.slider) {
             // Along the bar, groove and slider look the same everywhere but at
-            // the slider's two ends and its grip in the middle: only there
-            // does the moved or re-sized slider change the picture.
+            // the slider's two ends and, in styles that draw one, the grip in
+            // its middle: only there does the moved or re-sized slider change
+            // the picture.
             update(ChangedAlong(shown_.slider, now.slider));
         }
     }
