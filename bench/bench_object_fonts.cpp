@@ -1,6 +1,7 @@
-// The generator with glyphs of an object font among the letters: each glyph
-// registers its font for the moment it is drawn and lets it go again, so the
-// face is found and forgotten once per glyph.
+// The generator with glyphs of an object font among the letters: the
+// generation registers their font at the first of them and lets it go at the
+// end of the pass, so the face is found, logged and forgotten once per
+// generation.
 #include "bench_qt_main.h"
 #include <benchmark/benchmark.h>
 

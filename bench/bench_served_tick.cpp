@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,9 +32,15 @@
 
 namespace {
 
-// 85 characters on three lines.
+// 88 characters on three lines; the design stitches the first 85 (a line
+// break counts two), which end in a blank.
 const char* const LongText =
     "The quick brown fox jumps\r\nover the lazy dog while five\r\nboxing wizards jump quickly now";
+
+// Two texts of 85 characters that differ in their last letter, as a typed
+// letter changes the text: each stitches a design of its own.
+const std::string ChangingTexts[2] = {std::string(LongText).substr(0, 84) + "w",
+                                      std::string(LongText).substr(0, 84) + "x"};
 
 struct Window {
     QTemporaryDir home;
@@ -69,12 +79,19 @@ public:
     // The nearest-rank 90th percentile, in milliseconds, as the counter "p90_ms".
     void Report(benchmark::State& state) {
         if (ms_.empty()) return;
-        const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(ms_.size())));
-        std::nth_element(ms_.begin(), ms_.begin() + static_cast<std::ptrdiff_t>(rank - 1), ms_.end());
-        state.counters["p90_ms"] = ms_[rank - 1];
+        state.counters["p90_ms"] = Percentile(0.9);
+    }
+    // The median besides, as the counter "p50_ms".
+    void ReportMedian(benchmark::State& state) {
+        if (!ms_.empty()) state.counters["p50_ms"] = Percentile(0.5);
     }
 
 private:
+    double Percentile(double share) {
+        const size_t rank = std::max<size_t>(1, static_cast<size_t>(std::ceil(share * static_cast<double>(ms_.size()))));
+        std::nth_element(ms_.begin(), ms_.begin() + static_cast<std::ptrdiff_t>(rank - 1), ms_.end());
+        return ms_[rank - 1];
+    }
     using Clock = std::chrono::steady_clock;
     Clock::time_point start_;
     std::vector<double> ms_;
@@ -165,6 +182,108 @@ BENCHMARK(BM_StyleTick)
     ->Args({8, 2, 150})
     ->Unit(benchmark::kMillisecond);
 
+// Minor page faults of the process so far: memory the system hands out page
+// by page on first touch.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A text that changes from tick to tick at the heaviest motif and the largest
+// letter height, the records kept: each tick builds a design a few thousand
+// stitches longer or shorter than the one before, as steady typing does.
+// `served` 0 times the generation alone, 1 the served tick with its paint.
+// Beside the times, the minor page faults per iteration.
+void BM_ChangingTextTick(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    const bool served = state.range(0) != 0;
+    const int look = static_cast<int>(state.range(1));
+    Prepare(w, 15.0f, look, 8);
+    const std::string* texts = ChangingTexts;
+    int k = 0;
+    // Each text once before the timing: the first designs of a text that
+    // changes find no list of their size yet.
+    for (int warm = 0; warm < 2; ++warm) {
+        App.SettingByCode = true;
+        w.Tx[1]->SetText(texts[k ^= 1]);
+        App.SettingByCode = false;
+        w.RequestRegenerate(true, 0);
+        ServeAll(w);
+        PaintAfterTick();
+    }
+    TickTimes times;
+    const long faultsBefore = MinorFaults();
+    for (auto _ : state) {
+        times.Start();
+        // The boxes filled as the program fills them, then the regeneration
+        // with the records kept, so every letter keeps its style.
+        App.SettingByCode = true;
+        w.Tx[1]->SetText(texts[k ^= 1]);
+        App.SettingByCode = false;
+        if (served) {
+            w.RequestRegenerate(true, 0);
+            w.Tim_Timer();
+            PaintAfterTick();
+        } else {
+            GenerateDesign(nullptr, w.Tx[0]->Text(), nullptr, nullptr, true, 0x1006, nullptr, nullptr);
+        }
+        times.Stop();
+    }
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+    times.Report(state);
+    times.ReportMedian(state);
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_ChangingTextTick)
+    ->ArgNames({"served", "look"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond);
+
+// A typed letter, from the key to the painted frame: the key goes to the
+// text box, which shows the letter and posts the regeneration; one tick
+// serves it and the window paints what changed. Each key replaces the last of
+// the 85 letters (selected beforehand, untimed) by another one, in a look;
+// the line is wider than the box either way, so its scroll bar stays.
+void BM_KeystrokeTick(benchmark::State& state) {
+    MainWindow& w = TheWindow();
+    Prepare(w, 1.0f, static_cast<int>(state.range(0)), 0);
+    TextBox* box = w.Tx[1];
+    box->SetText(ChangingTexts[0]);
+    ServeAll(w);
+    PaintAfterTick();
+    const char letters[2] = {'w', 'm'};
+    int k = 0;
+    TickTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTextCursor last = box->textCursor();
+        last.movePosition(QTextCursor::End);
+        last.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+        box->setTextCursor(last);
+        PaintAfterTick();
+        const QString letter(QChar(letters[k ^= 1]));
+        state.ResumeTiming();
+        times.Start();
+        const int key = Qt::Key_A + (letters[k] - 'a');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, letter);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, letter);
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+        w.Tim_Timer();
+        PaintAfterTick();
+        times.Stop();
+    }
+    if (Engine.DesignText != ChangingTexts[0].substr(0, 84) + letters[k])
+        state.SkipWithError("the key did not reach the text");
+    times.Report(state);
+    state.counters["stitches"] = Engine.StitchCount;
+}
+BENCHMARK(BM_KeystrokeTick)->Arg(0)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
+
 // The magnifier shown: a kept-records regeneration in double satin, also
 // drawn into the magnifier (power 2) since it shows.
 void BM_MagnifierShownTick(benchmark::State& state) {
@@ -218,7 +337,8 @@ BENCHMARK(BM_MagnifierPointerMove)->Arg(0)->Arg(8)->ArgName("power")->Unit(bench
 
 // What no served tick can go below: the same generation, the plainest drawing
 // of the stitches that can show (thin lines, only for segments that reach the
-// picture) and one copy of the picture into a frame.
+// picture, runs off the picture passed over as the preview passes them) and
+// one copy of the picture into a frame.
 void BM_Floor(benchmark::State& state) {
     MainWindow& w = TheWindow();
     const int style = static_cast<int>(state.range(0));
@@ -238,7 +358,33 @@ void BM_Floor(benchmark::State& state) {
         const float right = picture.Width(), bottom = picture.Height();
         float px = cx0, py = cy0;
         const int n = Engine.Stitches.Upper();
+        // As the preview does, a run of records whose points (and the point
+        // before them) all lie beyond one edge of the picture by more than a
+        // line reaches only moves the position to its last point.
+        const float reach = 4.0f * static_cast<float>(App.TwipsPerPixelX);
+        const float leftEdge = -reach, topEdge = -reach, rightEdge = right + reach, bottomEdge = bottom + reach;
+        constexpr int RunLength = 64;
         for (int i = 0; i <= n; ++i) {
+            if (i % RunLength == 0) {
+                const int last = std::min(n, i + RunLength - 1);
+                bool beyondLeft = px < leftEdge, beyondRight = px >= rightEdge;
+                bool beyondTop = py < topEdge, beyondBottom = py >= bottomEdge;
+                for (int k = i; k <= last; ++k) {
+                    const DesignStitch& st = Engine.Stitches[k];
+                    const float cx = uX * st.X + cx0, cy = uY * st.Y + cy0;
+                    beyondLeft &= cx < leftEdge;
+                    beyondRight &= cx >= rightEdge;
+                    beyondTop &= cy < topEdge;
+                    beyondBottom &= cy >= bottomEdge;
+                }
+                if (beyondLeft || beyondRight || beyondTop || beyondBottom) {
+                    const DesignStitch& st = Engine.Stitches[last];
+                    px = uX * st.X + cx0;
+                    py = uY * st.Y + cy0;
+                    i = last;
+                    continue;
+                }
+            }
             const DesignStitch& st = Engine.Stitches[i];
             const float cx = uX * st.X + cx0, cy = uY * st.Y + cy0;
             const bool shows = !((px < 0 && cx < 0) || (py < 0 && cy < 0) || (px >= right && cx >= right) ||

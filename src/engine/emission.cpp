@@ -6,6 +6,7 @@
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/glyph_outline.h"
+#include "engine/private_fonts.h"
 #include "engine/stitch_primitives.h"
 #include "services/core_helpers.h"
 
@@ -401,6 +402,8 @@ void EmitDesignObjects() {
     Engine.ObjectBase = 0;
     Engine.ObjectStitchCount = 0;
     Engine.CurrentEntry = 0;
+    // The object fonts stay registered from their first glyph to the end of the pass.
+    PrivateFontHold fonts;
     if (Settings.ApplicationMethod == 0)
         PerObjectPass(last);
     else if (Settings.ApplicationMethod == 1)

@@ -57,14 +57,30 @@ bool MatchesKind(const std::string& line, const std::string& kind) {
     return second != std::string::npos && line.find(',', second + 1) != std::string::npos;
 }
 
+// The hold of the generation running now, if any.
+PrivateFontHold* ActiveHold = nullptr;
+
 }  // namespace
+
+PrivateFontHold::PrivateFontHold() : active_(ActiveHold == nullptr) {
+    if (active_) ActiveHold = this;
+}
+
+PrivateFontHold::~PrivateFontHold() {
+    if (!active_) return;
+    ActiveHold = nullptr;
+    for (const std::string& file : files_) PrivateFont(2, file);
+}
 
 void PrivateFont(int mode, const std::string& file) {
     // An object font without a file (a damaged list entry) has nothing to register.
     if (mode != 0 && file.empty()) return;
+    if (ActiveHold != nullptr && mode == 1 && ActiveHold->files_.count(file) != 0) return;  // registered already
+    if (ActiveHold != nullptr && mode == 2 && ActiveHold->files_.count(file) != 0) return;  // at the hold's end
     const std::string log = LogPath();
     switch (mode) {
         case 0: {
+            if (ActiveHold != nullptr) ActiveHold->files_.clear();
             if (!FileExists(log)) return;
             for (const std::string& line : ReadLogLines(log)) {
                 if (!line.empty()) UnregisterFontFile(line);
@@ -78,20 +94,24 @@ void PrivateFont(int mode, const std::string& file) {
                 for (const std::string& line : ReadLogLines(log)) kept += line + "\r\n";
             SaveFileSafely(log, kept + file + "\r\n");  // best effort: the font is registered either way
             RegisterFontFile(file);
+            if (ActiveHold != nullptr) ActiveHold->files_.insert(file);
             return;
         }
         case 2: {
             if (!FileExists(log)) return;
             std::string kept;
+            bool dropped = false;
             for (const std::string& line : ReadLogLines(log)) {
                 if (line == file) {
                     UnregisterFontFile(file);
+                    dropped = true;
                 } else {
                     kept += line + "\r\n";
                 }
             }
+            // The log is written only when this changed it.
             if (kept.empty()) DeleteFile(log);
-            else SaveFileSafely(log, kept);
+            else if (dropped) SaveFileSafely(log, kept);
             return;
         }
         default:

@@ -10,10 +10,12 @@
 #include "engine/design_model.h"
 #include "engine/emission.h"
 #include "engine/generator.h"
+#include "engine/private_fonts.h"
 #include "ui/main/generation_driver.h"
 #include "platform/font_resources.h"
 #include "platform/font_surface.h"
 #include "services/app_globals.h"
+#include "services/core_helpers.h"
 
 namespace {
 
@@ -265,6 +267,28 @@ TEST_F(EmissionPass, AddedObjectsNeverRaiseTheLineCount) {
     // The black square of the dingbat font: one figure, its four corners and the closing point.
     EXPECT_EQ(Engine.Glyphs[5].PartCount[0], 5);
     EXPECT_GT(Engine.Glyphs[5].Box[2] - Engine.Glyphs[5].Box[0], 40);
+}
+
+// Glyphs of an object font keep it registered from the first of them to the
+// end of the pass, in both passes: it is registered and removed once per
+// generation, not once per glyph, and gone again afterwards.
+TEST_F(EmissionPass, AnObjectFontIsRegisteredOncePerGenerationAndGoneAfterIt) {
+    App.DataFolder = testsupport::MakeTempDir();
+    const std::string file = testsupport::ProgramDir() + "/Fonts/D050000L.otf";
+    Engine.ContentFonts.Redim(0, 1);
+    Engine.ContentFonts[1] = ContentFont{"D050000L", file, "", 0};
+    for (int k = 0; k < 4; ++k) AddObject("n", "D050000L", 0, 10 + 80 * k, 200);
+    for (const int16_t method : {0, 1}) {
+        SCOPED_TRACE(method);
+        Settings.ApplicationMethod = method;
+        const unsigned changesBefore = PrivateFontGeneration();
+        BuildDezozudud(surface, "Hi", 1050);
+        EXPECT_EQ(PrivateFontGeneration() - changesBefore, 2u);  // one registration, one removal
+        EXPECT_EQ(FontFileRegistrations(file), 0);
+        EXPECT_TRUE(PrivateFontFilesOf("D050000L").empty());
+        EXPECT_FALSE(FileExists(App.DataFolder + "/Fonts.log"));
+        for (int i = 3; i <= 6; ++i) EXPECT_EQ(Engine.Glyphs[i].PartCount[0], 5) << i;  // each its black square
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/design_limits.h"
 #include "platform/font_surface.h"
 #include "common/language_fixture.h"
 #include "common/test_support.h"
@@ -435,4 +436,65 @@ TEST_F(Generation, AutomaticZoomFitsThePreview) {
     const double my = MaxOf(std::abs(Engine.ObjectRanges[0].Y), std::abs(Engine.ObjectRanges[1].Y));
     const double zx = (600 * 15 - 1050) / (2 * mx * 15), zy = (400 * 15 - 1050) / (2 * my * 15);
     EXPECT_FLOAT_EQ(Engine.ZoomFactor, static_cast<float>(MinOf(zx, zy)));
+}
+
+// Each generation builds into the memory of the stitch list two designs back.
+// A design after longer ones, or after one refused at the stitch ceiling,
+// holds its own stitches only, exactly as the same design made afresh.
+TEST_F(Generation, ADesignAfterLongerOnesHoldsOnlyItsOwnStitches) {
+    Language = {};
+    struct Design {
+        BoundedArray<DesignStitch> stitches;
+        int32_t stitchCount = 0, jumpCount = 0, thumbWidth = 0, thumbHeight = 0;
+        BoundedArray<int16_t> colours;
+        BoundedArray<GlyphRec> glyphs;
+        RangePoint low{}, high{};
+    };
+    auto now = [] {
+        return Design{Engine.Stitches,   Engine.StitchCount,    Engine.JumpCount, Engine.ThumbWidth,
+                      Engine.ThumbHeight, Engine.ColourSequence, Engine.Glyphs,    Engine.ObjectRanges[0],
+                      Engine.ObjectRanges[1]};
+    };
+    auto generate = [](const std::string& text, int16_t style, float height) {
+        Engine.LetterHeight = height;
+        GenerateDesign(nullptr, text, nullptr, nullptr, false, 0x1006, nullptr, nullptr);
+        for (int i = 1; i <= Engine.Glyphs.Upper(); ++i) Engine.Glyphs[i].Style = style;
+        GenerateDesign(nullptr, text, nullptr, nullptr, true, 0x1006, nullptr, nullptr);
+    };
+    const std::string shortText = "I", longText = "MMMMMMMMMM";
+    generate(shortText, 0, 1.0f);
+    const Design fresh = now();
+    ASSERT_GT(fresh.stitches.Upper(), 2);
+    generate(longText, 7, 1.0f);
+    ASSERT_GT(Engine.Stitches.Upper(), 20 * fresh.stitches.Upper());
+
+    struct Step {
+        const char* what;
+        int longerBefore;  // longer designs made just before the short one
+        bool refused;      // then one refused at the stitch ceiling
+    };
+    for (const Step& step : {Step{"after one longer design", 1, false}, Step{"after two longer designs", 2, false},
+                             Step{"after a refused design", 2, true}}) {
+        SCOPED_TRACE(step.what);
+        for (int k = 0; k < step.longerBefore; ++k) generate(longText, 7, 1.0f);
+        if (step.refused) {
+            const BoundedArray<DesignStitch> shown = Engine.Stitches;
+            Engine.LetterHeight = MaxLetterHeight;
+            GenerateDesign(nullptr, longText, nullptr, nullptr, true, 0x1006, nullptr, nullptr);
+            ASSERT_TRUE(Engine.Stitches == shown);  // refused: the design before stays
+        }
+        generate(shortText, 0, 1.0f);
+        const Design made = now();
+        EXPECT_TRUE(made.stitches == fresh.stitches) << made.stitches.Upper() << " records, made afresh "
+                                                     << fresh.stitches.Upper();
+        EXPECT_EQ(made.stitchCount, fresh.stitchCount);
+        EXPECT_EQ(made.jumpCount, fresh.jumpCount);
+        EXPECT_EQ(made.stitches.Upper(), made.stitchCount + made.jumpCount);  // and the closing jump after them
+        EXPECT_EQ(made.thumbWidth, fresh.thumbWidth);
+        EXPECT_EQ(made.thumbHeight, fresh.thumbHeight);
+        EXPECT_TRUE(made.colours == fresh.colours);
+        EXPECT_EQ(made.glyphs, fresh.glyphs);
+        EXPECT_EQ(made.low.X, fresh.low.X);
+        EXPECT_EQ(made.high.Y, fresh.high.Y);
+    }
 }

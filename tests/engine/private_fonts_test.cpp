@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "common/test_support.h"
@@ -83,6 +85,73 @@ TEST_F(PrivateFonts, TwiceRegisteredIsRemovedTwiceByOneRemoval) {
     EXPECT_EQ(FontFileRegistrations(a), 2);
     PrivateFont(2, a);
     EXPECT_EQ(FontFileRegistrations(a), 0);
+    EXPECT_FALSE(LogExists());
+}
+
+TEST_F(PrivateFonts, AHoldRegistersAndLogsAFontOnceAndRemovesItAtItsEnd) {
+    const std::string a = CopyFont("D050000L.otf", dir, "held.otf");
+    const std::string b = CopyFont("StandardSymbolsPS.otf", dir, "other.otf");
+    const std::string earlier = CopyFont("D050000L.otf", dir, "earlier.otf");
+    PrivateFont(1, earlier);  // registered before the hold: its removal is not the hold's
+    {
+        PrivateFontHold hold;
+        for (int glyph = 0; glyph < 3; ++glyph) {
+            PrivateFont(1, a);
+            EXPECT_EQ(FontFileRegistrations(a), 1) << glyph;
+            PrivateFont(2, a);
+            EXPECT_EQ(FontFileRegistrations(a), 1) << glyph;  // its removal waits for the hold's end
+        }
+        PrivateFont(1, b);
+        EXPECT_EQ(Log(), earlier + "\r\n" + a + "\r\n" + b + "\r\n");
+        PrivateFont(2, earlier);  // not the hold's: removed at once
+        EXPECT_EQ(FontFileRegistrations(earlier), 0);
+        EXPECT_EQ(Log(), a + "\r\n" + b + "\r\n");
+        PrivateFontHold inner;  // holding stays with the outer hold
+    }
+    EXPECT_EQ(FontFileRegistrations(a), 0);
+    EXPECT_EQ(FontFileRegistrations(b), 0);
+    EXPECT_FALSE(LogExists());
+    EXPECT_TRUE(PrivateFontFilesOf("D050000L").empty());
+
+    // A font registered before the hold and again inside it goes with the
+    // hold's removal, which drops both lines, as one removal does.
+    PrivateFont(1, a);
+    {
+        PrivateFontHold hold;
+        PrivateFont(1, a);
+        EXPECT_EQ(FontFileRegistrations(a), 2);
+        PrivateFont(2, a);
+        EXPECT_EQ(FontFileRegistrations(a), 2);
+    }
+    EXPECT_EQ(FontFileRegistrations(a), 0);
+    EXPECT_FALSE(LogExists());
+
+    // Removing every font inside a hold leaves the hold nothing to remove.
+    {
+        PrivateFontHold hold;
+        PrivateFont(1, a);
+        PrivateFont(0, "");
+        EXPECT_EQ(FontFileRegistrations(a), 0);
+        PrivateFont(1, b);
+        EXPECT_EQ(Log(), b + "\r\n");
+    }
+    EXPECT_EQ(FontFileRegistrations(a), 0);
+    EXPECT_EQ(FontFileRegistrations(b), 0);
+    EXPECT_FALSE(LogExists());
+}
+
+TEST_F(PrivateFonts, ARemovalThatDropsNothingLeavesTheLogUnwritten) {
+    const std::string a = CopyFont("D050000L.otf", dir, "kept.otf");
+    PrivateFont(1, a);
+    struct stat before {};
+    ASSERT_EQ(stat((dir + "/Fonts.log").c_str(), &before), 0);
+    PrivateFont(2, dir + "/never-registered.otf");
+    struct stat after {};
+    ASSERT_EQ(stat((dir + "/Fonts.log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // a safe save would have put a new file in its place
+    EXPECT_EQ(Log(), a + "\r\n");
+    EXPECT_EQ(FontFileRegistrations(a), 1);
+    PrivateFont(2, a);
     EXPECT_FALSE(LogExists());
 }
 

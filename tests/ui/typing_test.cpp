@@ -1,6 +1,12 @@
 // The typing path and the text box stand-in.
 #include "ui/main_fixture.h"
 
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
 #include "common/paint_counter.h"
 
 namespace {
@@ -202,4 +208,74 @@ TEST_F(TypingTest, AServedKeystrokePaintsThePreviewOnceAfterTheTick) {
         EXPECT_EQ(counter.count, 1) << c.what;
     }
     w.Prv->View()->removeEventFilter(&counter);
+}
+
+namespace {
+
+// Paints of a widget that cover less than the whole of it.
+struct PartPaintCounter : QObject {
+    int partial = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint &&
+            static_cast<QPaintEvent*>(e)->region() != QRegion(static_cast<QWidget*>(o)->rect()))
+            ++partial;
+        return false;
+    }
+};
+
+}  // namespace
+
+// Typing into a line wider than the box changes the scroll bar's range; the
+// bar repaints only the part whose look changed, and what the window shows
+// of it is what repainting the whole bar shows.
+TEST_F(TypingTest, AScrollBarRepaintedInPartsShowsWhatAWholePaintShows) {
+    MainWindow& w = Ready();
+    w.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    while (Engine.RequestCount) w.Tim_Timer();
+    TextBox* box = w.Tx[1];
+    box->SetText("A line wider than the box: " + std::string(50, 'W'));
+    while (Engine.RequestCount) w.Tim_Timer();
+    QTextCursor end = box->textCursor();
+    end.movePosition(QTextCursor::End);
+    box->setTextCursor(end);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QScrollBar* bar = box->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto* shown = dynamic_cast<QImage*>(w.backingStore()->paintDevice());
+    ASSERT_NE(shown, nullptr);
+    PartPaintCounter parts;
+    bar->installEventFilter(&parts);
+    // Letters of other widths at the end and in the middle, and one taken away.
+    const struct { const char* what; int key; QString text; bool middle; } keys[] = {
+        {"m", Qt::Key_M, "m", false},         {"i", Qt::Key_I, "i", false},   {"W", Qt::Key_W, "W", false},
+        {"backspace", Qt::Key_Backspace, "\b", false}, {"l in the middle", Qt::Key_L, "l", true},
+        {"M", Qt::Key_M, "M", false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        QTextCursor c = box->textCursor();
+        c.movePosition(k.middle ? QTextCursor::StartOfLine : QTextCursor::End);
+        if (k.middle) c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+        box->setTextCursor(c);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+        QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, k.text);
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+        while (Engine.RequestCount) w.Tim_Timer();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(bar->isVisible());
+        const QPoint at = bar->mapTo(&w, QPoint(0, 0));
+        const QImage painted = shown->copy(QRect(at, bar->size()));
+        bar->repaint();  // the whole bar, with what lies beneath it
+        const QImage whole = shown->copy(QRect(at, bar->size()));
+        int differing = 0;
+        for (const QRect& r : bar->visibleRegion())
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (whole.pixel(x, y) != painted.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(parts.partial, 0);  // the bar was repainted in parts
+    bar->removeEventFilter(&parts);
 }

@@ -13,6 +13,33 @@
 #include "services/bounded_array.h"
 #include "services/language_table.h"
 
+namespace {
+
+// The list of the design before the one shown. Each generation builds into
+// its memory and leaves the list it replaces here for the next one: steady
+// typing then builds every design in memory already in use, rather than in a
+// fresh block of tens of megabytes that the system hands out page by page.
+BoundedArray<DesignStitch> SpareStitches;
+
+// An empty list (the one zero record) with room for about `expected`
+// records, made from the spare list: nothing of the design it held stays.
+BoundedArray<DesignStitch> TakeSpareStitches(size_t expected) {
+    BoundedArray<DesignStitch> list = std::move(SpareStitches);
+    SpareStitches = BoundedArray<DesignStitch>();
+    // Memory far beyond what the designs need now (a short text after a
+    // large one) goes back to the system.
+    if (list.Items().capacity() > 4 * expected + 65536) list = BoundedArray<DesignStitch>();
+    list.Redim(0, 0);
+    // The designs of a changing text differ by a few stitches either way: a
+    // little room over the last one keeps a longer one from moving into a
+    // block of twice the size.
+    const size_t room = expected + expected / 8;
+    if (list.Items().capacity() < room) list.Items().reserve(room);
+    return list;
+}
+
+}  // namespace
+
 void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* needle, std::string* report,
                     bool keep, int textCode, Surface* rulerH, Surface* rulerV) {
     Engine.Generating = true;
@@ -28,10 +55,9 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     // could not be saved: the generation stops, and the design from before it
     // stays, with a note for the user.
     // The stitch list is set aside rather than copied with the rest: the
-    // build starts a fresh one before it reads any.
+    // build starts an empty one before it reads any.
     BoundedArray<DesignStitch> stitchesBefore = std::move(Engine.Stitches);
-    Engine.Stitches.Redim(0, 0);
-    Engine.Stitches.Items().reserve(stitchesBefore.Items().size());  // the next design is mostly as long
+    Engine.Stitches = TakeSpareStitches(stitchesBefore.Items().size());  // the next design is mostly as long
     EngineState before = Engine;
     try {
         BuildDezozudud(textSurface, cleaned, 1050);
@@ -43,8 +69,10 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         // The stitches shown are the last ones made, at the height they were
         // made with (the preview and the export scale them by it).
         const float shownHeight = before.GeneratedHeight;
+        BoundedArray<DesignStitch> refused = std::move(Engine.Stitches);
         Engine = std::move(before);
         Engine.Stitches = std::move(stitchesBefore);
+        stitchesBefore = std::move(refused);  // its memory is the next spare
         if (shownHeight > 0) Engine.LetterHeight = shownHeight;
         Engine.KeepGlyphRecords = false;
         ForgetPartsBeyondStitches();
@@ -53,6 +81,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         const std::string note = DesignLimitNote(e);
         if (Engine.GeneratorNotes.find(note) == std::string::npos) Engine.GeneratorNotes += App.LfChar + note;
     }
+    SpareStitches = std::move(stitchesBefore);
     if (surface != nullptr) {
         DrawRulers(*surface, rulerH, rulerV);
         DrawStitches(*surface, needle, rulerH, rulerV, 1.0f);

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,6 +42,105 @@ QString InsertedText(const QKeyEvent* event) {
         if (!c.isPrint()) return {};
     return text;
 }
+
+// A scroll bar that repaints only what an edit of the text changed on it. An
+// edit re-sizes the document and moves the view to the caret, so its range
+// and position change several times over before they settle; repainting the
+// whole bar (and the box's frame beneath it) for that would cost more than
+// the rest of a keystroke's paint, while a letter typed into a line wider
+// than the box moves the end of the slider by a few pixels or none.
+class QuietScrollBar : public QScrollBar {
+public:
+    QuietScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+    // While an edit runs, changes are only noted; when the last edit ends,
+    // what differs from the bar as painted is repainted.
+    void BeginEdit() { ++edits_; }
+    void EndEdit() {
+        if (--edits_ > 0 || !changed_) return;
+        changed_ = false;
+        const Look now = LookNow();
+        if (!painted_ || now.ends != shown_.ends) {
+            update();
+        } else if (now.slider != shown_.slider) {
+            // Along the bar, groove and slider look the same everywhere but at
+            // the slider's two ends and, in styles that draw one, the grip in
+            // its middle: only there does the moved or re-sized slider change
+            // the picture.
+            update(ChangedAlong(shown_.slider, now.slider));
+        }
+    }
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (edits_ > 0 && change != SliderOrientationChange &&
+            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+            changed_ = true;
+            return;
+        }
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QScrollBar::paintEvent(event);
+        shown_ = LookNow();
+        painted_ = true;
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        painted_ = false;  // a bar of another size is painted whole
+        QScrollBar::resizeEvent(event);
+    }
+
+private:
+    struct Look {
+        QRect slider;
+        int ends = 0;  // at either end of the range, or no range: the arrows look otherwise
+    };
+    Look LookNow() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        Look look;
+        look.slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        look.ends = (value() <= minimum() ? 1 : 0) | (value() >= maximum() ? 2 : 0) | (minimum() == maximum() ? 4 : 0);
+        return look;
+    }
+    QRegion ChangedAlong(const QRect& was, const QRect& now) const {
+        const bool across = orientation() == Qt::Horizontal;
+        auto band = [&](int from, int to) {
+            return across ? QRect(from, 0, to - from + 1, height()) : QRect(0, from, width(), to - from + 1);
+        };
+        auto first = [&](const QRect& r) { return across ? r.left() : r.top(); };
+        auto last = [&](const QRect& r) { return across ? r.right() : r.bottom(); };
+        auto middle = [&](const QRect& r) { return across ? r.center().x() : r.center().y(); };
+        constexpr int EdgeReach = 3, GripReach = 10;
+        QRegion changed;
+        for (const QRect& r : {was, now}) {
+            changed += band(first(r) - EdgeReach, first(r) + EdgeReach);
+            changed += band(last(r) - EdgeReach, last(r) + EdgeReach);
+        }
+        changed += band(std::min(middle(was), middle(now)) - GripReach, std::max(middle(was), middle(now)) + GripReach);
+        return changed & rect();
+    }
+    Look shown_;
+    bool painted_ = false;
+    bool changed_ = false;
+    int edits_ = 0;
+};
+
+// An edit of the box's text, for the quiet scroll bar.
+class EditScope {
+public:
+    explicit EditScope(QTextEdit* box) : bar_(dynamic_cast<QuietScrollBar*>(box->horizontalScrollBar())) {
+        if (bar_) bar_->BeginEdit();
+    }
+    ~EditScope() {
+        if (bar_) bar_->EndEdit();
+    }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    QuietScrollBar* bar_;
+};
 }  // namespace
 
 int CrLfLength(const QString& text) {
@@ -62,6 +164,7 @@ TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
     setTabChangesFocus(true);
+    setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
     // The frame is our own, drawn inside the rounded corners; the style's
     // square one would be cut into four lines by them.
     setFrameShape(QFrame::NoFrame);
@@ -86,6 +189,7 @@ void TextBox::SetText(const std::string& text) {
     // whatever its length: only typing stops at the limit.
     const bool wasByCode = byCode_;
     byCode_ = true;
+    const EditScope edit(this);
     setPlainText(q);                 // raises OnTextChanged
     byCode_ = wasByCode;
 }
@@ -108,6 +212,7 @@ void TextBox::CopyText(const std::string& text) {
     const bool undo = isUndoRedoEnabled();
     const bool wasByCode = byCode_;
     byCode_ = true;
+    const EditScope edit(this);
     setUndoRedoEnabled(false);
     QTextCursor c(document());
     c.beginEditBlock();  // one change signal, for the whole new text
@@ -129,6 +234,7 @@ void TextBox::SetSelStart(int position) {
     // only lay the text out anew (every keystroke places it in all three boxes).
     if (c.position() == lf && !c.hasSelection()) return;
     c.setPosition(lf);
+    const EditScope edit(this);
     setTextCursor(c);
 }
 
@@ -160,6 +266,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         event->accept();  // the generator would not stitch it: the box is full
         return;
     }
+    const EditScope edit(this);
     QTextEdit::keyPressEvent(event);
 }
 
@@ -170,16 +277,19 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
         if (fitting != commit) {
             QInputMethodEvent kept(event->preeditString(), event->attributes());
             kept.setCommitString(fitting, event->replacementStart(), event->replacementLength());
+            const EditScope edit(this);
             QTextEdit::inputMethodEvent(&kept);
             return;
         }
     }
+    const EditScope edit(this);
     QTextEdit::inputMethodEvent(event);
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText()) {
         // as much of the text as the box has room for
+        const EditScope edit(this);
         insertPlainText(FittingPart(CodePageCharacters(source->text()), Room()));
         return;
     }
