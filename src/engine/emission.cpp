@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "engine/emission.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "engine/glyph_outline.h"
 #include "engine/stitch_primitives.h"
 #include "services/core_helpers.h"
+#include "services/settings_file.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "platform/ansi_text.h"
-#include "services/settings_file.h"
 #include "export/companion_files.h"
 
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
 #include "services/language_table.h"
+#include "services/settings_file.h"
+#include "platform/ansi_text.h"
 
 namespace {
 // The export path without the extension of its file name. A dot in a folder

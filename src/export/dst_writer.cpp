@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "export/dst_writer.h"
 
 #include <string>
@@ -8,6 +7,7 @@
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
+#include "services/settings_file.h"
 
 DstWriterState DstWriter;
 

@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "export/dxf_writer.h"
 
 #include <algorithm>
@@ -9,13 +8,13 @@
 #include <vector>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/colour_model.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
 #include "services/language_table.h"
 #include "services/messages.h"
+#include "services/settings_file.h"
 
 namespace {
 constexpr float DrawingScale = 0.05f;  // 0.05 mm per list unit: the drawing is in millimetres

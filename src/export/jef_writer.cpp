@@ -1,13 +1,12 @@
-#include "services/settings_file.h"
 #include "export/jef_writer.h"
 
 #include <cstdlib>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
+#include "services/settings_file.h"
 
 JefWriterState JefWriter;
 

@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "export/move_writers.h"
 
 #include <cstdlib>
@@ -6,9 +5,9 @@
 
 #include "export/companion_files.h"
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
+#include "services/settings_file.h"
 
 namespace {
 void PutBytes(std::initializer_list<int> bytes) {

@@ -1,10 +1,9 @@
-#include "services/settings_file.h"
 #include "export/pattern_file_writer.h"
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
+#include "services/settings_file.h"
 
 namespace {
 constexpr int LongPrefix = 3;   // texts of the header

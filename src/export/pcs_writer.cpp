@@ -1,13 +1,12 @@
-#include "services/settings_file.h"
 #include "export/pcs_writer.h"
 
 #include <cmath>
 #include <stdexcept>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
+#include "services/settings_file.h"
 
 namespace {
 // A list value in 0.05 mm as a PCS coordinate: 1/6 mm in the upper three bytes.

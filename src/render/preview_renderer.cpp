@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "render/preview_renderer.h"
 
 #include <algorithm>
@@ -6,12 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/design_model.h"
-#include "platform/surface.h"
 #include "render/needle_simulation.h"
 #include "render/object_frames.h"
+#include "engine/design_model.h"
 #include "services/app_globals.h"
 #include "services/colour_model.h"
+#include "services/settings_file.h"
+#include "platform/surface.h"
 
 namespace {
 
