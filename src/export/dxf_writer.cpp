@@ -203,7 +203,9 @@ bool WriteDxfFile() {
             if (rec.Flag == FlagStitch && e.StitchIndex > 1) {
                 const MachineStitch prev = e.MachineStitches[e.StitchIndex - 1];
                 Group(0, "LINE");
-                Group(8, layerOf(prev.Colour));
+                // The thread that sews the stitch draws it: the first stitch of
+                // a colour entry starts at a record of the entry before.
+                Group(8, layerOf(rec.Colour));
                 if (endKnown && prev.X == endX && prev.Y == endY) {
                     Group(10, std::string_view(endXText, endXSize));
                     Group(20, std::string_view(endYText, endYSize));
