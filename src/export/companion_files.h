@@ -3,11 +3,16 @@
 // formats cannot hold: the thread colours (".edr", ".rgb"), a readable summary
 // (".txt") and, beside a 10o file, a binary colour table (".00o").
 #include <string>
+#include <vector>
 
-// Writes the ".edr", ".rgb" and ".txt" files beside ExportFile, and with
-// with00o also the ".00o" file. Each is written whole or not at all; the
-// first that fails stops the rest (false). The machine file is left alone.
-[[nodiscard]] bool WriteColourCompanionFiles(bool with00o);
+// The ".edr", ".rgb" and ".txt" files beside path, and with with00o also the
+// ".00o" file, in the order they are written.
+std::vector<std::string> ColourCompanionFiles(const std::string& path, bool with00o);
+
+// Writes the files of ColourCompanionFiles beside the machine file path. Each
+// is written whole or not at all; the first that fails stops the rest (false).
+// The machine file is left alone.
+[[nodiscard]] bool WriteColourCompanionFiles(const std::string& path, bool with00o);
 
 // The summary's printed number: a blank (or the minus sign), the digits, a blank.
 std::string PrintedNumber(long long value);

@@ -14,7 +14,6 @@
 #include "services/file_fields.h"
 #include "services/language_table.h"
 #include "services/messages.h"
-#include "services/settings_file.h"
 
 namespace {
 constexpr float DrawingScale = 0.05f;  // 0.05 mm per list unit: the drawing is in millimetres
@@ -73,9 +72,9 @@ int16_t NearestAcadColour(int16_t colour) {
     return static_cast<int16_t>(NearestPaletteColour(ExportedColour(colour).RGB[1], ColourModel.AcadColours, 1, 255));
 }
 
-bool WriteDxfFile() {
+bool WriteDxfFile(const std::string& path) {
     ExportState& e = Export;
-    return RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         const float s = DrawingScale;
         const int ow = (e.PatternWidth & 1) != 0 ? 1 : 0;
         const int oh = (e.PatternHeight & 1) != 0 ? 1 : 0;

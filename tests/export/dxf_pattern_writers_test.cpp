@@ -257,7 +257,7 @@ TEST_F(DxfAndPattern, DxfFailureKeepsThePreviousFile) {
     Settings.ExportFile = dir + "/Name.dxf";
     testsupport::WriteAll(Settings.ExportFile, "previous");
     SetList({{0, 0, 1, 1}, {0, 0, 9, 1}, {0, 0, 9, 0}});  // colour 9 is not exported
-    EXPECT_FALSE(ExportMachineFile(50, 0));
+    EXPECT_FALSE(ExportMachineFile(50, 0, Settings.ExportFile));
     EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
 }
 
@@ -282,7 +282,7 @@ TEST_F(DxfAndPattern, PatternFileOfOneColour) {
     list.back() = {-2, 513, 1, 1};
     SetList(list);
     Settings.ExportFile = dir + "/Name.vav";
-    ASSERT_TRUE(WritePatternFile(2));
+    ASSERT_TRUE(WritePatternFile(Settings.ExportFile, 2));
     EXPECT_EQ(Export.WriterStage, 0);
     EXPECT_EQ(Export.FileVersion, 10700);
 
@@ -309,9 +309,9 @@ TEST_F(DxfAndPattern, PatternFileOfOneColour) {
 TEST_F(DxfAndPattern, PatternFileModesAndFailure) {
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
     Settings.ExportFile = dir + "/Name.vav";
-    EXPECT_FALSE(WritePatternFile(1));
+    EXPECT_FALSE(WritePatternFile(Settings.ExportFile, 1));
     EXPECT_FALSE(std::filesystem::exists(Settings.ExportFile));
     Settings.ExportFile = dir + "/missing/Name.vav";
-    EXPECT_FALSE(WritePatternFile(2));
+    EXPECT_FALSE(WritePatternFile(Settings.ExportFile, 2));
     EXPECT_EQ(Export.WriterStage, 2);
 }

@@ -122,7 +122,7 @@ protected:
             EXPECT_EQ(text, "");
             ++ticks;
         };
-        const bool written = code == 0 ? WritePatternFile(2) : ExportMachineFile(code, 0);
+        const bool written = code == 0 ? WritePatternFile(Settings.ExportFile, 2) : ExportMachineFile(code, 0, Settings.ExportFile);
         Export.ProgressTickHook = nullptr;
         EXPECT_TRUE(written);
         return Digest(testsupport::ReadAll(Settings.ExportFile));

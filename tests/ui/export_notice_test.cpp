@@ -14,6 +14,7 @@
 #include "engine/generator.h"
 #include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/ansi_text.h"
 #include "services/core_helpers.h"
@@ -127,11 +128,11 @@ TEST_F(ExportNotices, ADesignTooLargeForTheFormatIsRefusedWithItsReasonAndTouche
     for (int16_t format = 1; format <= 8; ++format) {
         const std::string sub = folder + "/" + std::to_string(format);
         std::filesystem::create_directory(sub);
-        const std::string file = sub + "/wide." + LowerText(ExportFormats[format].Code);
+        const std::string file = sub + "/wide." + ExportFormatOf(format)->Extension;
         PlantOldSet(format, file, 2);
         const auto before = FolderContent(sub);
         const std::string notice = RunExport(w, format, file);
-        EXPECT_EQ(notice, Translate(0x7213, ExportFormats[format].Label, PathForMessage(file))) << format;
+        EXPECT_EQ(notice, Translate(0x7213, ExportFormatOf(format)->Label, PathForMessage(file))) << format;
         EXPECT_EQ(FolderContent(sub), before) << format;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/design_model.h"
 #include "engine/generator.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/pointer_platform.h"
 #include "platform/surface.h"
@@ -18,22 +19,9 @@
 #include "services/language_table.h"
 #include "services/settings_file.h"
 
-const ExportFormatInfo ExportFormats[9] = {
-    {"", "", "", false},
-    {"Tajima DST", "*.dst", "DST", true},
-    {"Melco EXP", "*.exp", "EXP", true},
-    {"Pfaff KSM", "*.ksm", "KSM", true},
-    {"Pfaff PCS", "*.pcs", "PCS", true},
-    {"Toyota 10o", "*.10o", "10O", true},
-    {"Janome JEF", "*.jef", "JEF", true},
-    {"AutoCAD DXF", "*.dxf", "DXF", true},
-    {"Orvantelle VAV", "*.vav", "VAV", true},
-};
-
 std::vector<int16_t> OfferedExportFormats() {
     std::vector<int16_t> formats;
-    for (int16_t f = 1; f <= 8; ++f)
-        if (ExportFormats[f].Written) formats.push_back(f);
+    for (const ExportFormatRow& row : ExportFormatTable()) formats.push_back(row.Index);
     return formats;
 }
 
@@ -54,8 +42,8 @@ std::string BuildFileFilter(int16_t kind) {
             return pair(Translate(0x0109, "Orvantelle Dezozudud"), "*.ovn");
         case 1: {
             std::string filter;
-            for (int16_t f : OfferedExportFormats())
-                filter += pair(Translate(0x010B, ExportFormats[f].Label), ExportFormats[f].Pattern);
+            for (const ExportFormatRow& row : ExportFormatTable())
+                filter += pair(Translate(0x010B, row.Label), std::string("*.") + row.Extension);
             return filter;
         }
         case 2:
@@ -185,11 +173,9 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
 
 std::vector<std::string> ExportTargets(int16_t format, const std::string& exportFile, int16_t pictureOption) {
     std::vector<std::string> files{exportFile};
-    const std::string base = PathWithoutExtension(exportFile);
-    if (format == 1 || format == 2 || format == 3 || format == 5)
-        for (const char* ext : {".edr", ".rgb", ".txt"}) files.push_back(base + ext);
-    if (format == 5) files.push_back(base + ".00o");
-    if (pictureOption != 0) files.push_back(base + ".bmp");
+    if (const ExportFormatRow* row = ExportFormatOf(format))
+        for (const std::string& companion : ExportCompanionFiles(*row, exportFile)) files.push_back(companion);
+    if (pictureOption != 0) files.push_back(PathWithoutExtension(exportFile) + ".bmp");
     return files;
 }
 
@@ -197,7 +183,6 @@ std::vector<std::string> ExportTargets(int16_t format, const std::string& export
 
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
-#include "export/pattern_file_writer.h"
 #include "services/messages.h"
 #include "platform/safe_save.h"
 #include "services/system_services.h"
@@ -363,14 +348,15 @@ void ExportCommand(MainWindow& window, bool ask) {
         const int filter = ClampValue(static_cast<int>(SystemServices.DialogFilterIndex), 1,
                                       static_cast<int>(offered.size()));
         const int16_t chosenFormat = offered[static_cast<size_t>(filter - 1)];
-        const std::string target = PathWithoutExtension(chosen) + "." + LowerText(ExportFormats[chosenFormat].Code);
+        const std::string target = PathWithoutExtension(chosen) + "." + ExportFormatOf(chosenFormat)->Extension;
         if (!MayReplace(window, ExportTargets(chosenFormat, target, Settings.EmbedThumbnail), chosen)) return;
         Settings.ExportFormat = chosenFormat;
         Settings.ExportFile = target;
         Settings.ExportFolder = FileNamePart(2, chosen);
     }
     const int16_t format = Settings.ExportFormat;
-    if (!IsBetween(format, 1, 8) || !ExportFormats[format].Written) {
+    const ExportFormatRow* row = ExportFormatOf(format);
+    if (!row) {
         Notice(0x7211, Settings.ExportFile, window);
         return;
     }
@@ -387,18 +373,18 @@ void ExportCommand(MainWindow& window, bool ask) {
 
     CommandScope command;
     window.ShowWait(true);
-    if (format == 7) ReadAcadColours();
+    if (row->AcadColours) ReadAcadColours();
     bool written = false;
     {
         // The machine file, its companions and the picture replace the old
         // ones together, or none of them does.
         SafeSaveSet set;
         Export.Refusal = ExportRefusal::None;
-        written = ExportHandOff(format != 8);
-        if (written && format == 8) written = WritePatternFile(2);
+        written = ExportHandOff(row->WrittenByHandOff());
+        if (written && !row->WrittenByHandOff()) written = row->Write(file);
         // The pattern file's list sits in its own frame already.
         if (written && Settings.EmbedThumbnail != 0)
-            written = SaveExportPicture(file, Settings.EmbedThumbnail, format != 8);
+            written = SaveExportPicture(file, Settings.EmbedThumbnail, row->WrittenByHandOff());
         written = written && set.Replace();
     }
     // Success is what lies on the disk, not what the writers say.
@@ -407,7 +393,7 @@ void ExportCommand(MainWindow& window, bool ask) {
     Export.MachineStitchCount = 0;
     window.ShowWait(false);
     if (written) return;
-    const std::string label = ExportFormats[format].Label;
+    const std::string label = row->Label;
     switch (Export.Refusal) {
         case ExportRefusal::TooManyStitches:
             Messages.MsgCustomText = Translate(0x7212, label, PathForMessage(file));
