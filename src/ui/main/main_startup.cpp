@@ -21,6 +21,7 @@
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/event_pump.h"
 #include "platform/font_list.h"
@@ -162,7 +163,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Settings.SoundsOn = true;
     Settings.MagGlassFlags = 6;
     Settings.ExportFolder = App.DocumentsFolder;
-    Settings.ExportFormat = 1;
+    Settings.ExportFormat = ExportFormatTable().front().Index;  // the export dialog's first format
     Settings.ProjectFolder = App.DocumentsFolder;
     Settings.FontFolder = App.DocumentsFolder;
 
