@@ -14,7 +14,10 @@
 #include "export/format_decoders.h"
 #include "export/machine_stitches.h"
 #include "export/sewing_compare.h"
+#include "services/language_table.h"
+#include "services/messages.h"
 #include "services/settings_file.h"
+#include "platform/ansi_text.h"
 #include "ui/main/file_commands.h"
 #include "ui/file_command_fixture.h"
 
@@ -299,5 +302,25 @@ TEST_F(ExportFormatsTest, EveryFormatReadsBackAsTheDesign) {
             EXPECT_EQ(field("kind"), "-1");
             EXPECT_EQ(file.Colours.size(), 3u);
         }
+    }
+}
+
+TEST_F(ExportFormatsTest, AFormatNumberNoRowHasIsRefusedWithoutAFile) {
+    // The settings file keeps any format number; one the format table does not
+    // know writes nothing and says why, whatever the extension of the name.
+    MainWindow& w = Load();
+    w.Tim->stop();
+    ThreeColourHello();
+    for (int16_t format : {int16_t{0}, int16_t{9}, int16_t{50}}) {
+        SCOPED_TRACE(format);
+        Settings.ExportFormat = format;
+        Settings.EmbedThumbnail = 2;
+        Settings.ExportFile = folder + "/Hello.dst";
+        Messages.MsgCustomText.clear();
+        MessageBoxWatch boxes;
+        ExportCommand(w, false);
+        EXPECT_EQ(boxes.Shown, 1);
+        EXPECT_EQ(Messages.MsgCustomText, Translate(0x7211, PathForMessage(Settings.ExportFile)));
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
     }
 }
