@@ -1,7 +1,8 @@
 #pragma once
-// Small files beside a DST, EXP, KSM or 10o export that carry what those
-// formats cannot hold: the thread colours (".edr", ".rgb"), a readable summary
-// (".txt") and, beside a 10o file, a binary colour table (".00o").
+// Small files beside a machine file that carry what its format cannot hold:
+// the thread colours (".edr", ".rgb"), a readable summary (".txt") and, for
+// one format, a binary colour table (".00o"). The format table says which
+// formats have them.
 #include <string>
 #include <vector>
 
