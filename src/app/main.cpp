@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     options.CommandLine = PathFromQString(args.join(' '));
 
     auto window = std::make_unique<MainWindow>();
-    if (!window->Form_Load(options)) return 0;  // another copy runs
+    // Another copy runs (a quiet end), or the start failed and said why.
+    if (!window->Form_Load(options)) return window->StartFailed ? 1 : 0;
     window->show();
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include "services/language_table.h"
 #include "services/messages.h"
 #include "services/settings_file.h"
+#include "platform/ansi_text.h"
 #include "platform/font_surface.h"
 #include "platform/surface.h"
 
@@ -251,8 +252,10 @@ void LayOutText(FontSurface& surface, const std::string& text) {
         entry.FontIndex = FindContentFont(object.FontName);
         AppendEntry(entry);
         if (entry.FontIndex == 0) {
-            Engine.GeneratorNotes += App.LfChar + Translate(0x73F0, QuoteText(std::string(1, object.Character), true),
-                                                            QuoteText(TrimBlanks(object.FontName), true));
+            // Both come from the project file: shown, never obeyed.
+            Engine.GeneratorNotes +=
+                App.LfChar + Translate(0x73F0, QuoteText(TextForMessage(std::string(1, object.Character)), true),
+                                       QuoteText(TextForMessage(TrimBlanks(object.FontName)), true));
         }
     }
 

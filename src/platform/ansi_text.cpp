@@ -105,10 +105,51 @@ std::string Utf8ToAnsi(const std::string& utf8) {
     return out;
 }
 
+namespace {
+
+// The length of a steering character of UTF-8 text at i, 0 when there is none.
+size_t SteeringLength(const std::string& s, size_t i) {
+    const auto at = [&s](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const unsigned c = at(i);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && at(i + 1) >= 0x80 && at(i + 1) <= 0x9F) return 2;  // C1 controls
+    if (c == 0xE2 && at(i + 1) == 0x80) {
+        const unsigned d = at(i + 2);
+        if (d == 0x8E || d == 0x8F) return 3;               // U+200E, U+200F
+        if (d >= 0xA8 && d <= 0xAE) return 3;               // U+2028-U+202E
+    }
+    if (c == 0xE2 && at(i + 1) == 0x81 && at(i + 2) >= 0xA6 && at(i + 2) <= 0xA9) return 3;  // U+2066-U+2069
+    return 0;
+}
+
+std::string WithoutSteering(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = SteeringLength(utf8, i);
+        if (n > 0) {
+            out += '?';
+            i += n;
+        } else {
+            out += utf8[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string PathForMessage(const std::string& path) {
-    std::string marked(1, MessagePathStart);
-    for (char c : path) marked += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    return marked + MessagePathEnd;
+    return MessagePathStart + WithoutSteering(path) + MessagePathEnd;
+}
+
+std::string TextForMessage(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
+    }
+    return out;
 }
 
 std::string MessageTextToUtf8(const std::string& text) {
@@ -119,7 +160,7 @@ std::string MessageTextToUtf8(const std::string& text) {
         out += AnsiToUtf8(text.substr(i, start == std::string::npos ? std::string::npos : start - i));
         if (start == std::string::npos) break;
         const size_t end = text.find(MessagePathEnd, start + 1);
-        out += text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        out += WithoutSteering(text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
         if (end == std::string::npos) break;
         i = end + 1;
     }

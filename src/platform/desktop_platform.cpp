@@ -6,9 +6,9 @@
 #include "platform/ansi_text.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -46,11 +46,33 @@ namespace {
 bool MakePrivate(const std::string& nativePath) {
     if (::mkdir(nativePath.c_str(), 0700) == 0) return ::chmod(nativePath.c_str(), 0700) == 0;
     if (errno != EEXIST) return false;
-    struct stat st {};
-    if (::lstat(nativePath.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
+    return IsPrivateFolder(nativePath);
 }
+
+// How many names the private folder may take in the temporary folder before
+// the start gives up: enough for a few squatters, few enough to stay cheap.
+constexpr int PrivateFolderNames = 10;
 }  // namespace
+
+std::string TemporaryBaseFolder() {
+    struct stat root {};
+    const bool haveRoot = ::stat("/", &root) == 0;
+    // An absolute folder we may write into, and never the root folder (a
+    // TMPDIR of "/" or of a folder that is gone must not put our folders there).
+    auto usable = [&](std::string path) -> std::string {
+        if (path.empty() || path[0] != '/') return {};
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+        if (haveRoot && st.st_dev == root.st_dev && st.st_ino == root.st_ino) return {};
+        if (::access(path.c_str(), W_OK | X_OK) != 0) return {};
+        return path;
+    };
+    if (const char* tmpdir = std::getenv("TMPDIR")) {
+        if (std::string path = usable(tmpdir); !path.empty()) return path;
+    }
+    return usable("/tmp");  // as the C library falls back
+}
 
 std::string PrivateTempFolder() {
     // The session's runtime folder is the user's own by definition; it is
@@ -60,15 +82,15 @@ std::string PrivateTempFolder() {
         while (path.size() > 1 && path.back() == '/') path.pop_back();
         if (IsPrivateFolder(path)) return path;
     }
-    const std::string uid = std::to_string(::getuid());
-    const std::string base = PathFromQString(QDir::tempPath());
-    const std::string named = base + "/orvantelle-" + uid;
-    if (MakePrivate(named)) return named;
-    // The name is taken by someone else: a fresh folder that only we can own.
-    std::string pattern = named + "-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data())) return std::string(buf.data());
+    const std::string base = TemporaryBaseFolder();
+    if (base.empty()) return {};
+    // The names are tried in a fixed order, so every call of this run and of
+    // the next start comes to the same folder while a squatter holds the first.
+    const std::string named = base + "/orvantelle-" + std::to_string(::getuid());
+    for (int k = 0; k < PrivateFolderNames; ++k) {
+        const std::string path = k == 0 ? named : named + "." + std::to_string(k);
+        if (MakePrivate(path)) return path;
+    }
     return {};
 }
 
@@ -214,11 +236,17 @@ class FileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     QStringList Filters, Suffixes;
+    std::function<bool(const std::string&, int)> Accepting;
 
     void accept() override {
         if (acceptMode() == QFileDialog::AcceptSave) {
             const qsizetype k = Filters.indexOf(selectedNameFilter());
             setDefaultSuffix(k >= 0 ? Suffixes[k] : QString());
+            // A name typed for a folder opens it; any other is the caller's to refuse.
+            const QStringList files = selectedFiles();
+            if (Accepting && !files.isEmpty() && !QFileInfo(files[0]).isDir() &&
+                !Accepting(PathFromQString(files[0]), k >= 0 ? static_cast<int>(k) + 1 : 1))
+                return;
         }
         QFileDialog::accept();
     }
@@ -257,6 +285,7 @@ std::vector<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& 
         dialog.Suffixes = suffixes;
     }
     if (!request.FileName.empty()) dialog.selectFile(PathToQString(request.FileName));
+    dialog.Accepting = request.Accepting;
 
     if (dialog.exec() != QDialog::Accepted) return {};
     const int idx = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

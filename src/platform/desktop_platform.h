@@ -2,6 +2,7 @@
 // Desktop stand-ins with Qt-free interfaces: folders, sound playback and the
 // file dialogs. Paths keep the file system's bytes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,15 @@ std::string UserDataFolderPath();
 // The one folder only this user can enter, for the single-instance lock, the
 // design state and the temporary files: the session's runtime folder
 // (XDG_RUNTIME_DIR) when it is a real folder (not a link) owned by us with
-// mode 0700; where there is none, "<system temp>/orvantelle-<uid>", made with
-// mode 0700 or found as such a folder; when that name is taken otherwise, a
-// fresh private folder beside it. "" when none can be made.
+// mode 0700; where there is none, the first of "<temp>/orvantelle-<uid>",
+// "<temp>/orvantelle-<uid>.1" ... ".9" that is such a folder or can be made
+// one, so every call and the next start find the same folder. "" when none
+// can be had.
 std::string PrivateTempFolder();
+// The system temporary folder under the private folder: TMPDIR when it is an
+// absolute folder we may write into, else "/tmp"; never the root folder; ""
+// when neither will do.
+std::string TemporaryBaseFolder();
 // True when path is a folder (not a link) owned by this user with mode 0700.
 bool IsPrivateFolder(const std::string& path);
 
@@ -46,6 +52,10 @@ struct FileDialogRequest {
     int FilterIndex = 1;                                       // 1 for the first
     std::string FileName;
     std::string Title;
+    // A save dialog asks it when the user accepts a name (the chosen path and
+    // the 1-based filter), before the dialog's own question whether an
+    // existing file may be replaced; false keeps the dialog open.
+    std::function<bool(const std::string& path, int filterIndex)> Accepting;
 };
 // Shows the dialog modally; the chosen paths (none after a cancel) and the
 // 1-based filter selected when it closed.

@@ -35,7 +35,20 @@ QRawFont LoadFontFile(const std::string& path, double pixelSize) {
     return raw;
 }
 
-bool IsBoldFace(const QRawFont& raw) { return raw.weight() >= QFont::DemiBold; }
+// Whether the face itself is a bold design (semibold and heavier), as its own
+// tables say: the system's own guess reads 400 for faces whose weight class
+// is 300 or 600, which would make a family's light and demi files alike.
+bool IsBoldFace(const QRawFont& raw) {
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 6) {
+        int weight = qFromBigEndian<quint16>(os2.constData() + 4);
+        if (weight >= 1 && weight <= 9) weight *= 100;  // some old faces give the class in hundreds
+        return weight >= QFont::DemiBold;
+    }
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() >= 46) return (qFromBigEndian<quint16>(head.constData() + 44) & 0x0001) != 0;
+    return raw.weight() >= QFont::DemiBold;
+}
 
 // Whether the face itself is an italic or oblique design, as its own tables
 // say. A matched face may already come back slanted by the system while it

@@ -1,5 +1,8 @@
 #include "platform/internet.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -8,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/event_pump.h"
@@ -31,7 +35,7 @@ QNetworkAccessManager& Network() {
 }  // namespace
 
 HttpResult HttpDownload(const std::string& url, const std::string& localPath, int64_t maxBytes,
-                        const std::function<void(int64_t)>& block) {
+                        const std::function<void(int64_t)>& block, int64_t deadlineMs) {
     HttpResult result;
     const QString path = PathToQString(localPath);
     if (QFile::exists(path) && !QFile::remove(path)) {
@@ -65,8 +69,17 @@ HttpResult HttpDownload(const std::string& url, const std::string& localPath, in
     reply->setReadBufferSize(ReadBufferBytes);
     RunningReply = reply;
 
-    bool writeFailed = false, tooLong = false;
+    bool writeFailed = false, tooLong = false, overdue = false;
     QEventLoop loop;
+    // The transfer timeout restarts with every byte: a server that sends one
+    // now and then would hold the download for ever without a deadline of its own.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        overdue = true;
+        reply->abort();
+    });
+    if (deadlineMs > 0) deadline.start(static_cast<int>(std::min<int64_t>(deadlineMs, INT_MAX)));
     auto drain = [&] {
         while (reply->bytesAvailable() > 0 && !writeFailed && !tooLong) {
             const QByteArray bytes = reply->read(BlockSize);
@@ -93,6 +106,7 @@ HttpResult HttpDownload(const std::string& url, const std::string& localPath, in
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(Pump.TickDepth > 0 ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    deadline.stop();
     drain();
 
     result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -107,6 +121,8 @@ HttpResult HttpDownload(const std::string& url, const std::string& localPath, in
         result.Error = "the file cannot be written";
     else if (tooLong)
         result.Error = "more bytes than expected";
+    else if (overdue)
+        result.Error = "the download took too long";
     else if (!networkOk)
         result.Error = "the connection failed";
     else if (result.Status != 200)

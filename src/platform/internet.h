@@ -21,9 +21,11 @@ struct HttpResult {
 // bytes with the total received; the window events run meanwhile (user input
 // deferred inside a timer tick). maxBytes > 0 ends the download as failed once
 // more bytes arrive, or at once when the server announces more; the bytes
-// waiting in memory stay bounded meanwhile. An incomplete file is deleted.
+// waiting in memory stay bounded meanwhile. A server silent for 30 s ends the
+// download; deadlineMs > 0 ends it, failed, that long after it began however
+// the bytes trickle in. An incomplete file is deleted.
 HttpResult HttpDownload(const std::string& url, const std::string& localPath, int64_t maxBytes,
-                        const std::function<void(int64_t)>& block);
+                        const std::function<void(int64_t)>& block, int64_t deadlineMs = 0);
 // Ends a running download (the program is closing); it then fails.
 void AbortHttpDownload();
 bool HttpDownloadRunning();

@@ -27,6 +27,50 @@ std::string NameOf(const std::string& path) {
 }
 
 SafeSaveRefusal LastRefusal = SafeSaveRefusal::None;
+std::string LastRefused;
+
+void Refuse(SafeSaveRefusal why, const std::string& path) {
+    LastRefusal = why;
+    LastRefused = why == SafeSaveRefusal::None ? std::string() : path;
+}
+
+SafeSaveSet* ActiveSet = nullptr;
+
+// A save that fails: its reason, which the active set keeps when it is the
+// set's first failure.
+void Fail(SafeSaveRefusal why, const std::string& path) {
+    Refuse(why, path);
+    if (ActiveSet && ActiveSet->FailedWhy() == SafeSaveRefusal::None) ActiveSet->NoteFailure(why, path);
+}
+
+// ---- the journal of named temporaries ----
+// Each name is noted (NUL-terminated: a name may hold a line feed) before the
+// file is made, so a run killed at any point leaves no temporary unnoted.
+// While no save or set is under way nothing is pending and the journal is
+// emptied, so whatever it names at a start was left by a killed run.
+std::string JournalPath;
+int LiveSaves = 0;
+bool JournalNoted = false;
+
+void NoteTemporary(const std::string& path) {
+    if (JournalPath.empty()) return;
+    const int fd = ::open(JournalPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    const std::string entry = path + '\0';
+    (void)!::write(fd, entry.data(), entry.size());
+    ::close(fd);
+    JournalNoted = true;
+}
+
+void EmptyJournal() {
+    const int fd = ::open(JournalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) ::close(fd);
+    JournalNoted = false;
+}
+
+void EmptyJournalWhenIdle() {
+    if (LiveSaves == 0 && JournalNoted && !JournalPath.empty()) EmptyJournal();
+}
 
 // The kernel's rule for links (fs.protected_symlinks): in a sticky folder that
 // everybody may write to, a link is followed only when it belongs to the
@@ -77,9 +121,12 @@ bool CheckResolved(const std::string& path, std::string& target, SafeSaveRefusal
     }
     struct stat folder {};
     const std::string folderPath = FolderOf(target);
-    if (::stat(folderPath.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
-        ::access(folderPath.c_str(), W_OK | X_OK) != 0) {
+    if (::stat(folderPath.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         why = SafeSaveRefusal::NoFolder;
+        return false;
+    }
+    if (::access(folderPath.c_str(), W_OK | X_OK) != 0) {
+        why = SafeSaveRefusal::NoPermission;
         return false;
     }
     struct stat st {};
@@ -92,6 +139,19 @@ bool CheckResolved(const std::string& path, std::string& target, SafeSaveRefusal
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// ".NAME.<16 hex digits>.tmp" (a temporary) or ".old" (an old file's second
+// name during a set's replace): the program's own naming.
+bool IsOwnTemporaryName(const std::string& n) {
+    if (n.size() < 1 + 1 + 1 + 16 + 4 || n[0] != '.') return false;
+    const std::string suffix = n.substr(n.size() - 4);
+    if (suffix != ".tmp" && suffix != ".old") return false;
+    const size_t hex = n.size() - 4 - 16;
+    if (n[hex - 1] != '.') return false;
+    for (size_t i = hex; i < hex + 16; ++i)
+        if (!IsHex(n[i])) return false;
+    return true;
+}
 
 // The program's own temporaries of name in folder left by a save that was
 // killed before it completed (where no unnamed file could be used): removed
@@ -117,10 +177,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
     ::closedir(dir);
 }
 
-SafeSaveSet* ActiveSet = nullptr;
-
 // A name nobody can guess beside the target, hidden from folder listings.
-std::string RandomTempPath(const std::string& folder, const std::string& name) {
+std::string RandomTempPath(const std::string& folder, const std::string& name, const char* ending = ".tmp") {
     unsigned char bytes[8] = {};
     if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         // Without the kernel's generator the exclusive create still holds;
@@ -138,7 +196,7 @@ std::string RandomTempPath(const std::string& folder, const std::string& name) {
     }
     // Keep within the usual 255-byte limit of one name.
     const std::string stem = name.substr(0, 200);
-    return (folder == "/" ? std::string() : folder) + "/." + stem + "." + suffix + ".tmp";
+    return (folder == "/" ? std::string() : folder) + "/." + stem + "." + suffix + ending;
 }
 
 mode_t CurrentUmask() {
@@ -156,18 +214,81 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+SafeSaveCalls::SafeSaveCalls()
+    : Link([](const char* from, const char* to) { return ::link(from, to); }),
+      Rename([](const char* from, const char* to) { return std::rename(from, to); }) {}
+
+SafeSaveCalls SaveCalls;
+
 bool CheckSaveTarget(const std::string& path, SafeSaveRefusal* why) {
     std::string target;
-    const bool ok = CheckResolved(path, target, LastRefusal);
-    if (why) *why = LastRefusal;
+    SafeSaveRefusal found = SafeSaveRefusal::None;
+    const bool ok = CheckResolved(path, target, found);
+    Refuse(found, path);
+    if (why) *why = found;
     return ok;
 }
 
 SafeSaveRefusal LastSaveRefusal() { return LastRefusal; }
 
+std::string LastRefusedPath() { return LastRefused; }
+
+SafeSaveRefusal RefusalOfError(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return SafeSaveRefusal::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return SafeSaveRefusal::NoPermission;
+        case ENOENT:
+        case ENOTDIR:
+            return SafeSaveRefusal::NoFolder;
+        case EISDIR:
+            return SafeSaveRefusal::NotAFile;
+        case ELOOP:
+            return SafeSaveRefusal::BadLink;
+        default:
+            return SafeSaveRefusal::WriteFailed;
+    }
+}
+
+void SetSaveJournal(const std::string& path) {
+    JournalPath = path;
+    JournalNoted = false;
+}
+
+void RemoveLeftTemporaries() {
+    if (JournalPath.empty() || LiveSaves > 0) return;
+    const int fd = ::open(JournalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    std::string names;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) names.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    for (size_t start = 0, end; (end = names.find('\0', start)) != std::string::npos; start = end + 1) {
+        const std::string path = names.substr(start, end - start);
+        if (!IsOwnTemporaryName(NameOf(path))) continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ::unlink(path.c_str());
+    }
+    if (!names.empty()) EmptyJournal();
+}
+
+void SafeSaveFile::NoteWriteError(int error) const { Fail(RefusalOfError(error), path_); }
+
 bool SafeSaveFile::Open(const std::string& path) {
     Discard();
-    if (!CheckResolved(path, target_, LastRefusal)) return false;
+    path_ = path;
+    SafeSaveRefusal found = SafeSaveRefusal::None;
+    const bool usable = CheckResolved(path, target_, found);
+    if (!usable) {
+        Fail(found, path);
+        return false;
+    }
+    Refuse(SafeSaveRefusal::None, path);
     folder_ = FolderOf(target_);
 
     struct stat st {};
@@ -188,14 +309,18 @@ bool SafeSaveFile::Open(const std::string& path) {
     if (::access("/proc/self/fd", X_OK) == 0)
         fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
+        int error = 0;
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             tempPath_ = RandomTempPath(folder_, NameOf(target_));
+            NoteTemporary(tempPath_);
             fd = ::open(tempPath_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST) break;
+            error = errno;
+            if (fd < 0 && error != EEXIST) break;
         }
         if (fd < 0) {
             tempPath_.clear();
-            LastRefusal = SafeSaveRefusal::NoFolder;
+            Fail(RefusalOfError(error), path);
+            EmptyJournalWhenIdle();
             return false;
         }
     }
@@ -207,9 +332,20 @@ bool SafeSaveFile::Open(const std::string& path) {
         ::close(fd);
         if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
         tempPath_.clear();
+        Fail(SafeSaveRefusal::WriteFailed, path);
+        EmptyJournalWhenIdle();
         return false;
     }
+    live_ = true;
+    ++LiveSaves;
     return true;
+}
+
+void SafeSaveFile::Finish() {
+    if (!live_) return;
+    live_ = false;
+    --LiveSaves;
+    EmptyJournalWhenIdle();
 }
 
 bool SafeSaveFile::Commit() {
@@ -217,8 +353,15 @@ bool SafeSaveFile::Commit() {
     std::FILE* f = file_;
     file_ = nullptr;
     const int fd = ::fileno(f);
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    ok = ok && ::fsync(fd) == 0;
+    int error = 0;
+    // The first failure's error number is the reason the save gives.
+    auto step = [&error](bool done) {
+        if (!done && error == 0) error = errno != 0 ? errno : EIO;
+        return done;
+    };
+    errno = 0;
+    bool ok = step(std::fflush(f) == 0) && step(!std::ferror(f));
+    ok = ok && step(::fsync(fd) == 0);
     std::string procLink;
     if (ok && tempPath_.empty()) {
         // Give the unnamed file a fresh name beside the target; linkat refuses
@@ -227,29 +370,38 @@ bool SafeSaveFile::Commit() {
         ok = false;
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = RandomTempPath(folder_, NameOf(target_));
+            NoteTemporary(name);
             if (::linkat(AT_FDCWD, procLink.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 tempPath_ = name;
                 ok = true;
                 break;
             }
-            if (errno != EEXIST) break;
+            if (errno != EEXIST) {
+                step(false);
+                break;
+            }
         }
     }
-    ok = (std::fclose(f) == 0) && ok;
+    ok = step(std::fclose(f) == 0) && ok;
     if (ok && ActiveSet) {
         // The set puts it in place together with the others.
-        ActiveSet->entries_.push_back({tempPath_, target_, folder_});
+        ActiveSet->entries_.push_back({tempPath_, target_, folder_, path_});
         tempPath_.clear();
+        Finish();
         return true;
     }
-    if (ok) ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    if (ok) ok = step(std::rename(tempPath_.c_str(), target_.c_str()) == 0);
     if (!ok) {
         if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
         tempPath_.clear();
+        // A write that failed before has named its reason already.
+        if (LastRefusal == SafeSaveRefusal::None || LastRefused != path_) Fail(RefusalOfError(error), path_);
+        Finish();
         return false;
     }
     tempPath_.clear();
     SyncFolder(folder_);
+    Finish();
     return true;
 }
 
@@ -260,13 +412,21 @@ void SafeSaveFile::Discard() {
     }
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     tempPath_.clear();
+    Finish();
 }
 
-SafeSaveSet::SafeSaveSet() : previous_(ActiveSet) { ActiveSet = this; }
+SafeSaveSet::SafeSaveSet() : previous_(ActiveSet) {
+    // Temporaries a killed run left go first, while nothing of this run is pending.
+    RemoveLeftTemporaries();
+    ActiveSet = this;
+    ++LiveSaves;
+}
 
 SafeSaveSet::~SafeSaveSet() {
     Discard();
     Release();
+    --LiveSaves;
+    EmptyJournalWhenIdle();
 }
 
 void SafeSaveSet::Release() {
@@ -282,10 +442,12 @@ void SafeSaveSet::Discard() {
 
 bool SafeSaveSet::Replace() {
     Release();
+    newFiles_.clear();
+    keptCopies_.clear();
     // Each old file is kept under a second name until all are replaced, so a
     // rename that fails part way can put the old set back. Where the file
-    // system has no hard links the old file has no second name; the
-    // temporaries are complete by now, so such a failure is unlikely there.
+    // system has no hard links the old file has no second name: a failure
+    // then leaves the files already renamed new, and says which.
     std::vector<std::string> kept(entries_.size());
     std::vector<bool> existed(entries_.size(), false);
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -294,8 +456,9 @@ bool SafeSaveSet::Replace() {
         if (::lstat(e.target.c_str(), &st) != 0) continue;
         existed[i] = true;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = RandomTempPath(e.folder, NameOf(e.target));
-            if (::link(e.target.c_str(), name.c_str()) == 0) {
+            const std::string name = RandomTempPath(e.folder, NameOf(e.target), ".old");
+            NoteTemporary(name);
+            if (SaveCalls.Link(e.target.c_str(), name.c_str()) == 0) {
                 kept[i] = name;
                 break;
             }
@@ -304,14 +467,23 @@ bool SafeSaveSet::Replace() {
     }
     size_t done = 0;
     for (; done < entries_.size(); ++done)
-        if (std::rename(entries_[done].temp.c_str(), entries_[done].target.c_str()) != 0) break;
+        if (SaveCalls.Rename(entries_[done].temp.c_str(), entries_[done].target.c_str()) != 0) break;
     const bool ok = done == entries_.size();
     if (!ok) {
+        if (failedWhy_ == SafeSaveRefusal::None) NoteFailure(RefusalOfError(errno), entries_[done].path);
         for (size_t i = 0; i < done; ++i) {
-            if (!kept[i].empty()) {
-                if (std::rename(kept[i].c_str(), entries_[i].target.c_str()) == 0) kept[i].clear();
-            } else if (!existed[i]) {
-                ::unlink(entries_[i].target.c_str());  // it was new
+            const Entry& e = entries_[i];
+            if (!existed[i]) {
+                if (::unlink(e.target.c_str()) != 0 && errno != ENOENT) newFiles_.push_back(e.path);
+            } else if (kept[i].empty()) {
+                newFiles_.push_back(e.path);
+            } else if (SaveCalls.Rename(kept[i].c_str(), e.target.c_str()) == 0) {
+                kept[i].clear();
+            } else {
+                // The old content stays under its second name: the only copy left.
+                newFiles_.push_back(e.path);
+                keptCopies_.emplace_back(e.path, kept[i]);
+                kept[i].clear();
             }
         }
         for (size_t i = done; i < entries_.size(); ++i) ::unlink(entries_[i].temp.c_str());
@@ -327,6 +499,7 @@ bool SaveFileSafely(const std::string& path, const std::string& bytes) {
     SafeSaveFile out;
     if (!out.Open(path)) return false;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
+        out.NoteWriteError(errno);
         out.Discard();
         return false;
     }

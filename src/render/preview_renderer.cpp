@@ -35,8 +35,10 @@ void LayRulers(Surface& surface, Surface& hRuler, Surface& vRuler) {
     surface.BitBlt(0, 0, w, 30, hRuler, 0, 30, RasterOp::SrcPaint);
     Engine.RulerMarkX = 100000;
     const int h = static_cast<int>(RoundWhole(surface.Height()) / App.TwipsPerPixelY);
-    surface.BitBlt(0, 0, 30, h, vRuler, 0, 0, RasterOp::SrcAnd);
-    surface.BitBlt(0, 0, 30, h, vRuler, 30, 0, RasterOp::SrcPaint);
+    // The vertical ruler's bands are as wide as its numbers need.
+    const int band = std::max(30, vRuler.PixelWidth() / 2);
+    surface.BitBlt(0, 0, band, h, vRuler, 0, 0, RasterOp::SrcAnd);
+    surface.BitBlt(0, 0, band, h, vRuler, band, 0, RasterOp::SrcPaint);
     Engine.RulerMarkY = 100000;
 }
 

@@ -168,10 +168,15 @@ void DrawRulers(Surface& surface, Surface* hRuler, Surface* vRuler) {
     const float height = surface.Height();
     if (height != Engine.RulerDrawnHeight) {
         Surface& r = *vRuler;
-        PrepareRuler(r, std::max(r.Width(), bandsX), height);
         const double c = height * 0.5;
         const RulerPlan plan = PlanRuler(c, unit, App.TwipsPerPixelY,
                                          [&r](int digits) { return WidestNumber(r, digits, false); });
+        // The numbers stand across this ruler: each band is made as wide as
+        // its widest number needs, so that no number loses digits at the edge.
+        const int64_t topLabel = plan.lastTick >= 0 ? plan.lastTick / plan.labelEvery * plan.labelEvery / unit.p1 : 0;
+        const double widest = WidestNumber(r, static_cast<int>(std::to_string(topLabel).size()), true);
+        const int band = std::max(30, static_cast<int>(std::ceil((235 + widest) / App.TwipsPerPixelX)) + 1);
+        PrepareRuler(r, std::max(static_cast<float>(2 * band) * App.TwipsPerPixelX, bandsX), height);
         for (int64_t j = 0; j <= plan.lastTick; j += plan.tickEvery) {
             const double d = static_cast<double>(j) * unit.step;
             const Tick t = TickOf(static_cast<int>(j % 40320), unit);
@@ -190,7 +195,7 @@ void DrawRulers(Surface& surface, Surface* hRuler, Surface* vRuler) {
         }
         r.MakePersistent();
         const int h = static_cast<int>(RoundWhole(height) / App.TwipsPerPixelY);
-        r.BitBlt(30, 0, 30, h, r, 0, 0, RasterOp::NotSrcCopy);
+        r.BitBlt(band, 0, band, h, r, 0, 0, RasterOp::NotSrcCopy);
         r.MakePersistent();
         Engine.RulerDrawnHeight = height;
     }

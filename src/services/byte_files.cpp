@@ -3,6 +3,7 @@
 #include "platform/ansi_text.h"
 #include "services/core_helpers.h"
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -138,7 +139,10 @@ void OutputFile::Flush() {
     if (n == 0) return;
     const bool written = std::fwrite(block_.get(), 1, n, file_.Stream()) == n;
     next_ = block_.get();  // what could not be written is not offered again
-    if (!written) throw FileWriteError("cannot write the file");
+    if (!written) {
+        file_.NoteWriteError(errno);  // a full disk, a size limit: the notice says which
+        throw FileWriteError("cannot write the file");
+    }
 }
 
 void OutputFile::WriteSlow(const void* data, size_t n) {
@@ -187,8 +191,10 @@ int64_t OutputFile::Position() const {
 void OutputFile::Seek(int64_t pos) {
     if (!file_.IsOpen()) throw FileWriteError("no output file is open");
     Flush();
-    if (pos < 0 || ::fseeko(file_.Stream(), static_cast<off_t>(pos), SEEK_SET) != 0)
+    if (pos < 0 || ::fseeko(file_.Stream(), static_cast<off_t>(pos), SEEK_SET) != 0) {
+        if (pos >= 0) file_.NoteWriteError(errno);  // the seek writes out what the stream holds
         throw FileWriteError("cannot move in the file");
+    }
 }
 
 // ---- writer frame -------------------------------------------------------------

@@ -162,29 +162,88 @@ void LoadLanguage() {
     XferList.Clear();
 }
 
-std::string Translate(int16_t code, const std::string& p1, const std::string& p2, const std::string& p3,
-                      const std::string& p4, bool forCaption, bool padSpaces) {
-    std::string s;
-    const int16_t i = FindInTable(0, code, 1, Language.LangCount);
-    if (i == 0) {
-        s = FixedWidthNumber(code, -4, '0') + "?";
-    } else {
-        s = Language.LangTable[i].text;
-        const std::string* args[4] = {&p1, &p2, &p3, &p4};
-        for (int k = 1; k <= 4; ++k) {
-            const std::string a = TrimBlanks(*args[k - 1]);
-            if (a.empty()) continue;
-            const char digit = static_cast<char>('0' + k);
-            s = ReplaceAll(std::string("%") + digit, a, s);
-            s = ResolvePlurals(s, digit, LeadingNumber(a) <= 1);
-        }
-    }
+namespace {
+
+// The access-key rules on a stretch of language text.
+std::string ApplyAccessKeys(std::string s, bool forCaption) {
     const std::string nul(1, '\0');
     if (forCaption) s = ReplaceAll("&", "&&", s);
     s = ReplaceAll("&&", nul, s);
     if (!Settings.ShowHotKeys) s = ReplaceAll("&", "", s);
     s = ReplaceAll(nul, "&", s);
     if (forCaption) s = ReplaceAll("&", "&&", s);
+    return s;
+}
+
+bool IsPathMark(char c) { return c == MessagePathStart || c == MessagePathEnd; }
+
+// True when a is one or more whole marked paths, joined by line feeds at
+// most: what PathForMessage gives, alone or listed.
+bool IsMarkedPaths(const std::string& a) {
+    size_t i = 0;
+    while (i < a.size()) {
+        if (a[i] == '\n') {
+            ++i;
+            continue;
+        }
+        if (a[i] != MessagePathStart) return false;
+        const size_t end = a.find_first_of(std::string{MessagePathStart, MessagePathEnd}, i + 1);
+        if (end == std::string::npos || a[end] != MessagePathEnd) return false;
+        i = end + 1;
+    }
+    return !a.empty();
+}
+
+// An argument goes in as it is. Only marked paths keep the bytes that mark
+// a path; in any other argument (a name read from a file, a number) such a
+// byte would turn the rest of the message into a path, so it is dropped.
+std::string ArgumentAsShown(const std::string& a, bool forCaption) {
+    std::string shown;
+    if (IsMarkedPaths(a)) {
+        shown = a;
+    } else {
+        shown.reserve(a.size());
+        for (char c : a)
+            if (!IsPathMark(c)) shown += c;
+    }
+    // A caption shows every ampersand of its argument as it is.
+    return forCaption ? ReplaceAll("&", "&&", shown) : shown;
+}
+
+}  // namespace
+
+std::string Translate(int16_t code, const std::string& p1, const std::string& p2, const std::string& p3,
+                      const std::string& p4, bool forCaption, bool padSpaces) {
+    std::string s;
+    const int16_t i = FindInTable(0, code, 1, Language.LangCount);
+    if (i == 0) {
+        s = ApplyAccessKeys(FixedWidthNumber(code, -4, '0') + "?", forCaption);
+    } else {
+        // The placeholders, plural choices and access keys are the language
+        // text's own: they are resolved in it alone, and what is put in (a
+        // file name, a font name, a number) is shown exactly as it is.
+        std::string text = Language.LangTable[i].text;
+        const std::string* args[4] = {&p1, &p2, &p3, &p4};
+        std::string a[4];
+        for (int k = 1; k <= 4; ++k) {
+            a[k - 1] = TrimBlanks(*args[k - 1]);
+            if (a[k - 1].empty()) continue;
+            text = ResolvePlurals(text, static_cast<char>('0' + k), LeadingNumber(a[k - 1]) <= 1);
+        }
+        std::string segment;
+        for (size_t j = 0; j < text.size(); ++j) {
+            const char c = text[j];
+            const int k = c == '%' && j + 1 < text.size() ? text[j + 1] - '0' : 0;
+            if (k >= 1 && k <= 4 && !a[k - 1].empty()) {
+                s += ApplyAccessKeys(segment, forCaption) + ArgumentAsShown(a[k - 1], forCaption);
+                segment.clear();
+                ++j;
+            } else if (!IsPathMark(c)) {
+                segment += c;
+            }
+        }
+        s += ApplyAccessKeys(segment, forCaption);
+    }
     if (padSpaces) s = " " + s + " ";
     return s;
 }

@@ -45,8 +45,11 @@ void LoadLanguage();
 // placeholders), plural choices resolved and access keys handled: forCaption
 // doubles every ampersand so a caption shows the text as written; without it
 // "&&" gives "&" and single "&" marks stay only when ShowHotKeys is on.
-// padSpaces puts one space on each side. A code not in the table gives its
-// four hexadecimal digits and "?".
+// The plural choices and access keys are those of the language text alone:
+// an argument is put in exactly as it is ("&" doubled for a caption), except
+// that one not made of marked paths (PathForMessage) loses the bytes that
+// mark a path. padSpaces puts one space on each side. A code not in the
+// table gives its four hexadecimal digits and "?".
 std::string Translate(int16_t code, const std::string& p1 = "", const std::string& p2 = "",
                       const std::string& p3 = "", const std::string& p4 = "", bool forCaption = false,
                       bool padSpaces = false);

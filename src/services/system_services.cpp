@@ -143,9 +143,10 @@ std::string OpenFilesDialog(QWidget* owner, const std::string& initialFolder, bo
 
 std::string ShowSaveDialog(QWidget* owner, const std::string& initialFolder, const std::string& filter,
                            int16_t filterIndex, int32_t& maxFiles, const std::string& fileName,
-                           const std::string& title) {
+                           const std::string& title, const std::function<bool(const std::string&, int)>& accepting) {
     NormaliseMaxFiles(maxFiles);
     FileDialogRequest req = MakeRequest(true, initialFolder, filter, filterIndex, fileName, title);
+    req.Accepting = accepting;
     int chosen = 0;
     const std::vector<std::string> paths = RunFileDialog(owner, req, chosen);
     if (paths.empty()) return {};
@@ -155,8 +156,9 @@ std::string ShowSaveDialog(QWidget* owner, const std::string& initialFolder, con
 
 std::string SaveFileDialog(QWidget* owner, const std::string& initialFolder, const std::string& filter,
                            int16_t filterIndex, int32_t& maxFiles, const std::string& fileName,
-                           const std::string& title) {
-    const std::string path = ShowSaveDialog(owner, initialFolder, filter, filterIndex, maxFiles, fileName, title);
+                           const std::string& title, const std::function<bool(const std::string&, int)>& accepting) {
+    const std::string path =
+        ShowSaveDialog(owner, initialFolder, filter, filterIndex, maxFiles, fileName, title, accepting);
     if (path.empty()) {
         SetSelection({});
         return initialFolder;

@@ -70,9 +70,14 @@ std::string ShowOpenDialog(QWidget* owner, const std::string& initialFolder, boo
 std::string OpenFilesDialog(QWidget* owner, const std::string& initialFolder, bool multiSelect,
                             const std::string& filter, int16_t filterIndex, int32_t& maxFiles,
                             const std::string& fileName, bool mustExist, const std::string& title);
+// accepting, when given, is asked about a name the user accepts (the path and
+// the 1-based filter) before the dialog asks whether to replace an existing
+// file; false keeps the dialog open.
 std::string ShowSaveDialog(QWidget* owner, const std::string& initialFolder, const std::string& filter,
                            int16_t filterIndex, int32_t& maxFiles, const std::string& fileName,
-                           const std::string& title);
+                           const std::string& title,
+                           const std::function<bool(const std::string&, int)>& accepting = {});
 std::string SaveFileDialog(QWidget* owner, const std::string& initialFolder, const std::string& filter,
                            int16_t filterIndex, int32_t& maxFiles, const std::string& fileName,
-                           const std::string& title);
+                           const std::string& title,
+                           const std::function<bool(const std::string&, int)>& accepting = {});

@@ -129,8 +129,14 @@ bool CheckForUpdates() {
     std::string base = Update.UpdateBaseUrl;
     if (base.back() != '/') base += '/';
     const std::string local = WithBackslash(App.TempFolder) + "_updates.dat";
+    // The catalogue is read once: it never outlives the check.
+    struct RemoveAtEnd {
+        const std::string& path;
+        ~RemoveAtEnd() { std::remove(path.c_str()); }
+    } removeAtEnd{local};
     // The catalogue is cut off at its own limit while it arrives.
-    if (!DownloadFile(base + "_updates.dat", local, true, MaxCatalogueBytes)) return false;
+    if (!DownloadFile(base + "_updates.dat", local, true, MaxCatalogueBytes, Update.CatalogueDeadlineMs))
+        return false;
     InputFile in;
     if (!in.Open(local)) return false;
     if (in.Size() > MaxCatalogueBytes) return false;
@@ -154,7 +160,8 @@ std::string DownloadProgressText(int64_t received, double now, double& lastShown
     return Translate(UnknownSizeTextCode, got);
 }
 
-bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress, int64_t maxBytes) {
+bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress, int64_t maxBytes,
+                  int64_t deadlineMs) {
     SetBusyPointer(true);
     double lastShown = MonotonicSeconds();
     const int64_t expected = showProgress ? Update.UpdateSetupSize : 0;
@@ -165,7 +172,7 @@ bool DownloadFile(const std::string& url, const std::string& localPath, bool sho
         const std::string text = DownloadProgressText(received, MonotonicSeconds(), lastShown);
         if (!text.empty()) Update.DownloadLabel(text);
     };
-    const HttpResult r = HttpDownload(url, localPath, limit, block);
+    const HttpResult r = HttpDownload(url, localPath, limit, block, deadlineMs);
     bool ok = r.Complete;
     if (ok && expected > 0 && r.Received != expected) {
         ok = false;  // shorter than the catalogue says

@@ -15,8 +15,9 @@ std::string UpdateBaseName();     // "OrvantelleLet"
 // "OrvantelleLet-<version text>-setup.exe"
 std::string UpdateSetupFileName(int32_t version);
 
-// Downloads and reads the catalogue into the temporary folder; true when a
-// newer version was found, which then stands in Update.
+// Downloads the catalogue into the temporary folder (within
+// Update.CatalogueDeadlineMs) and reads it; true when a newer version was
+// found, which then stands in Update. The file is deleted again at the end.
 bool CheckForUpdates();
 // Reads a catalogue. Every entry of product 10 with a version above the
 // program's own replaces the one before; its size and digest are its own.
@@ -34,9 +35,10 @@ inline constexpr int64_t MaxCatalogueBytes = 4 * 1024 * 1024;
 // UpdateSetupSize bytes when the catalogue gave a size, for a download with
 // progress); a failed or short download leaves no file. The download stops,
 // failed, as soon as more than maxBytes arrive or are announced, and with
-// progress and a known setup size as soon as more than that size do.
+// progress and a known setup size as soon as more than that size do; and
+// when it has not ended deadlineMs after it began (0: no deadline).
 bool DownloadFile(const std::string& url, const std::string& localPath, bool showProgress,
-                  int64_t maxBytes = MaxSetupBytes);
+                  int64_t maxBytes = MaxSetupBytes, int64_t deadlineMs = 0);
 
 // The progress caption of a download after `received` bytes, or "" when the
 // line keeps its text. lastShown is the monotonic second of the last caption

@@ -12,6 +12,10 @@ struct UpdateCheckState {
     // The update folder, an http or https address ending with "/"; a setting
     // ("UpdtAddr") whose default is the product site's https address.
     std::string UpdateBaseUrl = DefaultUpdateBaseUrl;
+    // The longest the catalogue and the setup download may take in all, in
+    // milliseconds, however slowly the bytes keep coming.
+    int64_t CatalogueDeadlineMs = 2 * 60 * 1000;
+    int64_t SetupDeadlineMs = 30 * 60 * 1000;
     std::string UpdateSetupName;    // setup of the newer version; empty when none
     std::string UpdateVersionText;  // e.g. 1.05.01
     int32_t UpdateSetupSize = 0;    // bytes; 0 when the catalogue gives none

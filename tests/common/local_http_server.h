@@ -2,12 +2,14 @@
 // A tiny HTTP server on 127.0.0.1 for the update tests: each path answers
 // with a fixed status and body; a response can announce more bytes than it
 // sends (a broken connection), or stream a huge body that is made while it
-// is sent (so the test holds only a small piece of it at a time). It runs on the test's own event loop, so it
+// is sent (so the test holds only a small piece of it at a time), or trickle
+// its body one byte at a time. It runs on the test's own event loop, so it
 // answers while the code under test waits for its download.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -20,6 +22,7 @@ public:
         qint64 AnnouncedLength = -1;  // -1: the body's own length
         qint64 StreamedBytes = 0;     // > 0: this many bytes of filler follow the body
         bool AnnounceLength = true;   // false: no Content-Length, the end of the connection ends the body
+        int TrickleMs = 0;            // > 0: the body goes out one byte per this many milliseconds
     };
 
     LocalHttpServer() {
@@ -64,6 +67,11 @@ private:
             head += "Content-Type: application/octet-stream\r\n";
             if (r.AnnounceLength) head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
             head += "Connection: close\r\n\r\n";
+            if (r.TrickleMs > 0) {
+                socket->write(head);
+                Trickle(socket, r.Body, r.TrickleMs, path);
+                return;
+            }
             socket->write(head + r.Body);
             sent_[path] += r.Body.size();
             if (r.StreamedBytes <= 0) {
@@ -90,6 +98,28 @@ private:
             QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
             more();
         });
+    }
+    // A server that is never quite silent: the client's idle timeout never
+    // runs out while the body takes body.size() * ms to arrive.
+    void Trickle(QTcpSocket* socket, const QByteArray& body, int ms, const std::string& path) {
+        auto* timer = new QTimer(socket);
+        auto* next = new qsizetype(0);
+        QObject::connect(timer, &QObject::destroyed, [next] { delete next; });
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, body, next, path] {
+            if (socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            if (*next >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.constData() + *next, 1);
+            ++*next;
+            ++sent_[path];
+        });
+        timer->start(ms);
     }
     QTcpServer server_;
     std::map<std::string, Response> routes_;

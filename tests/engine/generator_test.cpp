@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/font_surface.h"
+#include "common/language_fixture.h"
 #include "common/test_support.h"
 #include "platform/surface.h"
 #include "services/app_globals.h"
@@ -269,6 +270,33 @@ TEST_F(Generator, AddedObjectsFollowTheTextAndRaiseTheSlotCount) {
     EXPECT_EQ(Engine.GlyphOrder[4], 4);
     EXPECT_EQ(Engine.GlyphOrder[5], 5);
     EXPECT_EQ(Engine.NeedleStartY, Engine.LineHeight / 2);
+}
+
+TEST_F(Generator, ANoteShowsTheNamesOfAProjectWithoutObeyingThem) {
+    // The font names and characters come from a project file.
+    testsupport::SetLanguageTable({{0x73F0, "The object %1 uses the font %2,\nwhich @2(is,are) gone: &keep"}});
+    struct Case {
+        char character;
+        std::string font, shownCharacter, shownFont;
+    };
+    const Case cases[] = {
+        {'A', "lone\x01Z", "A", "lone?Z"},
+        {'\x01', "a\x02" "b", "?", "a?b"},
+        {'\n', "Tom & Jerry", "?", "Tom & Jerry"},
+        {'B', "x@1(one,many) @2(x,y) %1", "B", "x@1(one,many) @2(x,y) %1"},
+        {'C', "two\r\nlines\x7F\x81\x9D", "C", "two??lines???"},
+    };
+    for (const Case& c : cases) {
+        Engine = {};
+        Engine.AddedObjects.Redim(0, 1);
+        Engine.AddedObjects[1].Character = c.character;
+        Engine.AddedObjects[1].FontName = c.font;
+        Build("A");
+        EXPECT_EQ(Engine.GeneratorNotes, "\nThe object \xAB" + c.shownCharacter + "\xBB uses the font \xAB" +
+                                             c.shownFont + "\xBB,\nwhich is gone: keep")
+            << c.font;
+    }
+    Language = {};
 }
 
 TEST_F(Generator, ModeThreeWithAnObjectOfSlotFive) {

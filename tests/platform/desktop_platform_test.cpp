@@ -14,12 +14,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace testsupport;
 
@@ -129,6 +133,220 @@ TEST(PrivateTempFolder, CopiesWithDifferentRuntimeFoldersHaveTheirOwnLock) {
     EXPECT_TRUE(second->IsFirst());
     EXPECT_EQ(::access((a + "/OrvantelleLet.lock").c_str(), F_OK), 0);
     EXPECT_EQ(::access((b + "/OrvantelleLet.lock").c_str(), F_OK), 0);
+}
+
+// Runs with TMPDIR set to value (unset when null) and no runtime folder, as
+// where the session has none, and puts both back as they were.
+class TempFolderScope {
+public:
+    explicit TempFolderScope(const char* value)
+        : noRuntime_(nullptr), had_(qEnvironmentVariableIsSet("TMPDIR")), before_(qgetenv("TMPDIR")) {
+        if (value)
+            qputenv("TMPDIR", value);
+        else
+            qunsetenv("TMPDIR");
+    }
+    ~TempFolderScope() {
+        if (had_)
+            qputenv("TMPDIR", before_);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    RuntimeFolderScope noRuntime_;
+    bool had_;
+    QByteArray before_;
+};
+
+std::set<std::string> NamesIn(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.insert(n);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::string OwnName(uid_t uid) { return "orvantelle-" + std::to_string(uid); }
+
+// Another account for the ownership cases; only root can hand a folder to it
+// or become it, and CI runs the tests as root.
+constexpr uid_t OtherUid = 65534;
+
+TEST(PrivateTempFolder, ASquattedNameGivesTheSameNextFolderOnEveryCallAndEveryStart) {
+    const std::string base = MakeTempDir();
+    const TempFolderScope scope(base.c_str());
+    const std::string named = base + "/" + OwnName(::getuid());
+    // What may stand at a name: none of it is ours to use.
+    struct Squatter {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
+    const Squatter squatters[] = {
+        {"a link", [&](const std::string& p) { ASSERT_EQ(::symlink(base.c_str(), p.c_str()), 0); }},
+        {"a folder others may write into", [](const std::string& p) {
+             ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+             ::chmod(p.c_str(), 0777);
+         }},
+        {"a file", [](const std::string& p) { WriteAll(p, "x"); }},
+    };
+    std::set<std::string> expected;
+    for (size_t k = 0; k < std::size(squatters); ++k) {
+        SCOPED_TRACE(squatters[k].what);
+        // The squatter takes the name the last call chose (made while it was free).
+        const std::string taken = k == 0 ? named : named + "." + std::to_string(k);
+        if (k > 0) ASSERT_EQ(::rmdir(taken.c_str()), 0);
+        squatters[k].plant(taken);
+        expected.insert(taken.substr(base.size() + 1));
+        const std::string next = named + "." + std::to_string(k + 1);
+        // Each call, the lock's folder and the design state's: one folder.
+        EXPECT_EQ(PrivateTempFolder(), next);
+        EXPECT_EQ(PrivateTempFolder(), next);
+        EXPECT_EQ(SingleInstance::DefaultFolder(), next);
+        EXPECT_EQ(SpecialFolder(FolderTemporary, false), next);
+        EXPECT_TRUE(IsPrivateFolder(next));
+        std::set<std::string> now = expected;
+        now.insert(next.substr(base.size() + 1));
+        EXPECT_EQ(NamesIn(base), now);  // nothing piles up
+    }
+    // One copy holds the lock in that folder; a second start finds it there.
+    const SingleInstance first(SingleInstance::DefaultFolder());
+    const SingleInstance second(SingleInstance::DefaultFolder());
+    EXPECT_TRUE(first.IsFirst());
+    EXPECT_FALSE(second.IsFirst());
+    EXPECT_EQ(::access((named + ".3/OrvantelleLet.lock").c_str(), F_OK), 0);
+
+    // Every name taken: no folder rather than one in a shared place.
+    for (int k = 4; k < 10; ++k) squatters[0].plant(named + "." + std::to_string(k));
+    ::chmod((named + ".3").c_str(), 0755);
+    EXPECT_EQ(PrivateTempFolder(), "");
+    EXPECT_EQ(SpecialFolder(FolderTemporary, false), "");
+}
+
+TEST(PrivateTempFolder, ATemporaryFolderThatWillNotDoFallsBackToTmpAndNeverToTheRoot) {
+    const std::string rootFolder = "/" + OwnName(::getuid());
+    const bool rootHadIt = ::access(rootFolder.c_str(), F_OK) == 0;
+    const std::string file = MakeTempDir() + "/file";
+    WriteAll(file, "x");
+    const std::string good = MakeTempDir();
+    const struct {
+        bool set;
+        std::string tmpdir;
+        std::string base;
+    } cases[] = {
+        {false, "", "/tmp"},
+        {true, "", "/tmp"},
+        {true, "/", "/tmp"},
+        {true, "/tmp/..", "/tmp"},  // the root folder by another name
+        {true, "/no/such/folder", "/tmp"},
+        {true, "relative/folder", "/tmp"},
+        {true, file, "/tmp"},
+        {true, good, good},
+        {true, good + "/", good},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set ? c.tmpdir : std::string("(unset)"));
+        const TempFolderScope scope(c.set ? c.tmpdir.c_str() : nullptr);
+        EXPECT_EQ(TemporaryBaseFolder(), c.base);
+        const std::string folder = PrivateTempFolder();
+        EXPECT_EQ(folder.rfind(c.base + "/" + OwnName(::getuid()), 0), 0u) << folder;
+        EXPECT_TRUE(IsPrivateFolder(folder)) << folder;
+    }
+    if (!rootHadIt) EXPECT_NE(::access(rootFolder.c_str(), F_OK), 0) << "made in the root folder";
+}
+
+TEST(PrivateTempFolder, AnotherOwnersFolderUnderTheNameIsNotAccepted) {
+    const std::string base = MakeTempDir();
+    const TempFolderScope scope(base.c_str());
+    const std::string named = base + "/" + OwnName(::getuid());
+    ASSERT_EQ(::mkdir(named.c_str(), 0700), 0);
+    if (::getuid() == OtherUid || ::chown(named.c_str(), OtherUid, OtherUid) != 0)
+        GTEST_SKIP() << "needs root to give the folder to another user (CI runs the tests as root)";
+    // Every other mark of a private folder is there: a real folder, mode 0700.
+    EXPECT_FALSE(IsPrivateFolder(named));
+    EXPECT_EQ(PrivateTempFolder(), named + ".1");
+    EXPECT_EQ(SingleInstance::DefaultFolder(), named + ".1");
+}
+
+// What a child process that became another user found: the private folder
+// twice, and whether it is private for that user.
+struct ChildView {
+    bool Dropped = true;  // false: the child could not become that user
+    std::string First, Second;
+    bool Private = false;
+};
+
+// Forks a child that drops to uid (and its group), sets TMPDIR and asks for
+// its private folder; plain system calls only, in the child.
+ChildView PrivateFolderAs(uid_t uid, const std::string& tmpdir) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(3);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        const std::string a = PrivateTempFolder(), b = PrivateTempFolder();
+        const std::string out = a + "\n" + b + "\n" + (IsPrivateFolder(a) ? "1" : "0");
+        const bool written = ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ChildView v;
+    if (child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 3) v.Dropped = false;
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return v;
+    const size_t a = got.find('\n'), b = got.find('\n', a + 1);
+    if (a == std::string::npos || b == std::string::npos) return v;
+    v.First = got.substr(0, a);
+    v.Second = got.substr(a + 1, b - a - 1);
+    v.Private = got.substr(b + 1) == "1";
+    return v;
+}
+
+TEST(PrivateTempFolder, AnUnprivilegedUserPassesOverAFolderAnotherUserMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user (CI runs the tests as root)";
+    const std::string base = MakeTempDir();
+    ::chmod(base.c_str(), 0755);
+    // A shared folder like /tmp, where root made the other user's name first.
+    const std::string shared = base + "/shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ::chmod(shared.c_str(), 01777);
+    const std::string squatted = shared + "/" + OwnName(OtherUid);
+    ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
+
+    const ChildView start = PrivateFolderAs(OtherUid, shared);
+    if (!start.Dropped) GTEST_SKIP() << "this machine lets no process become another user";
+    EXPECT_EQ(start.First, squatted + ".1");
+    EXPECT_EQ(start.Second, start.First);
+    EXPECT_TRUE(start.Private);
+    struct stat st {};
+    ASSERT_EQ(::lstat((squatted + ".1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, OtherUid);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The next start finds the same folder, and nothing piles up.
+    EXPECT_EQ(PrivateFolderAs(OtherUid, shared).First, squatted + ".1");
+    EXPECT_EQ(NamesIn(shared), (std::set<std::string>{OwnName(OtherUid), OwnName(OtherUid) + ".1"}));
+
+    // A TMPDIR the user may not write into: the folder goes to /tmp, as the C library's would.
+    const std::string tmpFolder = "/tmp/" + OwnName(OtherUid);
+    const bool tmpHadIt = ::access(tmpFolder.c_str(), F_OK) == 0;
+    const ChildView fallback = PrivateFolderAs(OtherUid, base);
+    EXPECT_EQ(fallback.First.rfind(tmpFolder, 0), 0u) << fallback.First;
+    EXPECT_TRUE(fallback.Private);
+    EXPECT_EQ(NamesIn(base), std::set<std::string>{"shared"});
+    if (!tmpHadIt) ::rmdir(tmpFolder.c_str());
 }
 
 TEST(Wave, ShippedClicksAreShortPcm) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "common/file_limits.h"
 #include "common/test_support.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
@@ -43,38 +44,6 @@ bool IsLink(const string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
-
-// A small tmpfs of its own where the test may mount one (it is unmounted
-// again when the fixture goes).
-struct SmallTmpfs {
-    string Dir;
-    bool Mounted = false;
-    explicit SmallTmpfs(const char* size) {
-        Dir = testsupport::MakeTempDir() + "/mnt";
-        ::mkdir(Dir.c_str(), 0755);
-        Mounted = ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, size) == 0;
-    }
-    bool RemountReadOnly(const char* size) {
-        return ::mount("tmpfs", Dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, size) == 0;
-    }
-    ~SmallTmpfs() {
-        if (Mounted) ::umount2(Dir.c_str(), MNT_DETACH);
-    }
-};
-
-// Keeps any file this process writes below limit bytes while it lives; a
-// write past it then fails with EFBIG instead of raising SIGXFSZ.
-struct FileSizeLimit {
-    rlimit Old{};
-    explicit FileSizeLimit(rlim_t limit) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &Old);
-        rlimit r = Old;
-        r.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Old); }
-};
 
 // A folder holding one file "keep.ovn" with the content "old"; its path.
 string OldFileIn(const string& dir) {
@@ -291,15 +260,20 @@ TEST(SafeSave, LinksTheKernelWouldFollowAreFollowed) {
         bool sharedFolder;
         bool linkOfOther;     // the link belongs to another user
         bool folderOfOther;   // the folder belongs to that user too
+        mode_t folderMode;    // of a folder that is not shared; 0: 0755
     };
+    // Only a folder both sticky and writable by all is shared: either alone is not.
     const Case cases[] = {
-        {"the user's own link in a shared folder", true, false, false},
-        {"a link of the shared folder's owner", true, true, true},
-        {"another user's link in a folder that is not shared", false, true, false},
+        {"the user's own link in a shared folder", true, false, false, 0},
+        {"a link of the shared folder's owner", true, true, true, 0},
+        {"another user's link in a folder that is not shared", false, true, false, 0},
+        {"another user's link in a folder all may write to, not sticky", false, true, false, 0777},
+        {"another user's link in a sticky folder others cannot write to", false, true, false, 01755},
     };
     for (const Case& c : cases) {
         const string sub = dir + "/" + std::to_string(&c - cases);
         ::mkdir(sub.c_str(), 0755);
+        if (c.folderMode != 0) ::chmod(sub.c_str(), c.folderMode);
         const string folder = c.sharedFolder ? SharedFolderIn(sub) : sub;
         const string target = sub + "/real.txt";
         testsupport::WriteAll(target, "old");

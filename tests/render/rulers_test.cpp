@@ -1,10 +1,13 @@
 #include "services/settings_file.h"
 #include "render/rulers.h"
+#include "render/preview_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include "common/ruler_labels.h"
 #include "render_test_support.h"
+
+#include <map>
 
 using rendertest::Snapshot;
 
@@ -178,4 +181,125 @@ TEST_F(Rulers, NumbersNeverTouchAndTicksNeverFillTheBandAtAnyZoom) {
                 // numbers there are, except where a whole unit is wider than the half ruler
                 if (unit * 2 < size.w * 7.5) EXPECT_GE(rulertest::NumberRuns(h, true).size(), 3u) << where;
             }
+}
+
+namespace {
+// A number printed alone as the left ruler prints it, its top at pixel row 0.
+struct LeftNumber {
+    std::vector<uint32_t> pixels;  // row * Across + column
+    int rows = 0;
+    int first = 1 << 30, last = -1;  // ink columns
+    int top = 1 << 30, bottom = -1;  // ink rows
+    static constexpr int Across = 240;
+};
+// The centre's number is printed twice on the same place.
+LeftNumber PrintLeftNumber(const Surface& ruler, const std::string& text, int times) {
+    LeftNumber n;
+    n.rows = static_cast<int>(ruler.TextHeight(text) / 15) + 4;
+    Surface ref(LeftNumber::Across, n.rows);
+    ref.ClearAll(0xFFFFFF);
+    ref.Font = ruler.Font;
+    ref.ForeColor = 0;
+    for (int i = 0; i < times; ++i) {
+        ref.CurrentX = 235;
+        ref.CurrentY = 0;
+        ref.Print(text);
+    }
+    for (int y = 0; y < n.rows; ++y)
+        for (int x = 0; x < LeftNumber::Across; ++x) {
+            const uint32_t c = ref.GetPixel(x, y);
+            n.pixels.push_back(c);
+            if (c != 0xFFFFFFu) {
+                n.first = std::min(n.first, x), n.last = std::max(n.last, x);
+                n.top = std::min(n.top, y), n.bottom = std::max(n.bottom, y);
+            }
+        }
+    return n;
+}
+}  // namespace
+
+TEST_F(Rulers, TheLeftRulersWidestNumberIsDrawnWholeOnAHugeDesign) {
+    // A design of metres fits the preview only at a small zoom: the left
+    // ruler's numbers run to three and four digits ("200", "1000"). Each
+    // stands whole in the ruler's first band and comes out whole on the preview.
+    const struct {
+        int w, h;
+    } sizes[] = {{1570, 850}, {600, 400}};
+    const float zooms[] = {0.05f, 0.03f, 0.01f, 0.005f, 0.002f};
+    int widestDigits = 0;
+    std::map<std::string, LeftNumber> printed;
+    for (const auto& size : sizes)
+        for (int units = 0; units <= 2; ++units)
+            for (float zoom : zooms) {
+                Settings.DisplayUnits = static_cast<int16_t>(units);
+                Engine.ZoomFactor = zoom;
+                Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
+                Surface prv(size.w, size.h);
+                DrawRulers(prv, &h, &v);
+                const std::string where = "units " + std::to_string(units) + " zoom " + std::to_string(zoom) +
+                                          " height " + std::to_string(size.h);
+                const int band = v.PixelWidth() / 2;
+                ASSERT_GE(band, 30) << where;
+                // The preview of a design with the rulers laid over it, and without them.
+                rendertest::SetStitches({{-100, -60, 1, 1}, {100, 60, 0, 2}});
+                DrawStitches(prv, nullptr, &h, &v, 1.0f);
+                Surface bare(size.w, size.h);
+                DrawStitches(bare, nullptr, nullptr, nullptr, 1.0f);
+                const double centre = size.h * 7.5, unit = WholeUnitTwips(units, zoom);
+                // Rows with number ink right of the ticks, in runs: one run, one number.
+                std::vector<std::pair<int, int>> runs;
+                for (int y = 0; y < v.PixelHeight(); ++y) {
+                    bool ink = false;
+                    for (int x = 15; x < band && !ink; ++x) ink = v.GetPixel(x, y) != 0xFFFFFFu;
+                    if (!ink) continue;
+                    if (!runs.empty() && y - runs.back().second < 3) runs.back().second = y;
+                    else runs.push_back({y, y});
+                }
+                int labels = 0;
+                for (const auto& [runTop, runBottom] : runs) {
+                    if (runTop == 0 || runBottom == v.PixelHeight() - 1) continue;  // cut by an end
+                    const double middle = (runTop + runBottom + 1) * 0.5 * 15;
+                    const long reach = static_cast<long>(std::ceil(300 / unit)) + 1;
+                    const long near = std::lround((middle - centre) / unit);
+                    bool found = false;
+                    for (long k = near - reach; k <= near + reach && !found; ++k) {
+                        const std::string text = std::to_string(std::labs(k));
+                        const std::string key = text + (k == 0 ? "+" : "");
+                        auto it = printed.find(key);
+                        if (it == printed.end()) it = printed.emplace(key, PrintLeftNumber(v, text, k == 0 ? 2 : 1)).first;
+                        const LeftNumber& n = it->second;
+                        const int64_t origin =
+                            Surface::TwipsToPixelY(static_cast<float>(centre + k * unit - v.TextHeight(text) / 2));
+                        if (n.last < 0 || origin + n.top > runTop || origin + n.bottom < runBottom) continue;
+                        // The number's whole print, every column of it, is what the band holds.
+                        bool same = true;
+                        for (int y = std::max(0, n.top - 1); y <= n.bottom + 1 && y < n.rows && same; ++y) {
+                            const int64_t at = origin + y;
+                            if (at < 0 || at >= v.PixelHeight()) continue;
+                            for (int x = 15; x < LeftNumber::Across && same; ++x) {
+                                const uint32_t want = n.pixels[static_cast<size_t>(y) * LeftNumber::Across + x];
+                                const uint32_t got = x < band ? v.GetPixel(x, static_cast<int>(at)) : 0xFFFFFFu;
+                                same = got == want;
+                            }
+                        }
+                        if (!same) continue;
+                        found = true;
+                        ++labels;
+                        widestDigits = std::max(widestDigits, static_cast<int>(text.size()));
+                        // On the preview its black ink is white, and around it the preview shows.
+                        for (int y = n.top; y <= n.bottom; ++y)
+                            for (int x = n.first; x <= n.last; ++x) {
+                                const uint32_t ink = n.pixels[static_cast<size_t>(y) * LeftNumber::Across + x];
+                                const int py = static_cast<int>(origin + y);
+                                if (ink == 0u || ink == 0xFFFFFFu)
+                                    ASSERT_EQ(prv.GetPixel(x, py), ink == 0 ? 0xFFFFFFu : bare.GetPixel(x, py))
+                                        << where << ": " << text << " on the preview at " << x;
+                            }
+                    }
+                    EXPECT_TRUE(found) << where << ": the number ink of rows " << runTop << "-" << runBottom
+                                       << " is no whole number of its place";
+                }
+                EXPECT_GE(labels, 3) << where;
+            }
+    EXPECT_GE(widestDigits, 4);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/test_support.h"
+#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/file_fields.h"
 #include "services/messages.h"
@@ -180,9 +181,10 @@ TEST_F(LanguageTest, AmpersandsAndPadding) {
         {1, "", false, true, false, "&&Open &&&& close"},
         {1, "", true, true, false, "&&Open &&&& close"},
         {1, "", false, false, true, " Open & close "},
-        {2, "R&D", false, false, false, "Say RD"},
+        // What is put in is shown as it is: only a caption doubles its ampersands.
+        {2, "R&D", false, false, false, "Say R&D"},
         {2, "R&D", true, false, false, "Say R&D"},
-        {2, "R&&D", false, false, false, "Say R&D"},
+        {2, "R&&D", false, false, false, "Say R&&D"},
         {2, "R&D", false, true, false, "Say R&&D"},
     };
     for (const Case& c : cases) {
@@ -309,4 +311,87 @@ TEST_F(LanguageTest, AboutBoxCountsTheLanguagesOfTheFolder) {
     const std::string three = AboutText();
     EXPECT_NE(three.find("(3 languages)"), std::string::npos) << three;
     EXPECT_EQ(three.find("(1 language)"), std::string::npos);
+}
+
+namespace {
+std::vector<string> SplitAtLineFeeds(const string& text) {
+    std::vector<string> lines;
+    size_t from = 0;
+    for (size_t lf; (lf = text.find('\n', from)) != string::npos; from = lf + 1) lines.push_back(text.substr(from, lf - from));
+    lines.push_back(text.substr(from));
+    return lines;
+}
+// Each line of the language text with its placeholders replaced by the values.
+std::vector<string> FilledLines(const string& languageText, const std::vector<string>& values) {
+    std::vector<string> lines = SplitAtLineFeeds(languageText);
+    for (string& line : lines)
+        for (size_t k = 0; k < values.size(); ++k) {
+            const string placeholder = "%" + std::to_string(k + 1);
+            string out;
+            size_t from = 0;
+            for (size_t p; (p = line.find(placeholder, from)) != string::npos; from = p + placeholder.size())
+                out += line.substr(from, p - from) + values[k];
+            line = out + line.substr(from);
+        }
+    return lines;
+}
+}  // namespace
+
+TEST(ShippedLanguage, NamesPutIntoAMessageAreShownExactlyAsTheyAre) {
+    const string savedFolder = App.LanguagesFolder;
+    const SettingsState savedSettings = Settings;
+    App.LanguagesFolder = testsupport::ProgramDir() + "/Languages";
+    Settings.LanguageName = "English";
+    Settings.ShowHotKeys = false;
+    LoadLanguage();
+    const string damaged = Language.LangTable[FindInTable(0, 0x7215, 1, Language.LangCount)].text;
+    const string tooMany = Language.LangTable[FindInTable(0, 0x7212, 1, Language.LangCount)].text;
+    // The texts name their file on a line of its own, or inside a line.
+    ASSERT_EQ(SplitAtLineFeeds(damaged).size(), 3u);
+    ASSERT_NE(damaged.find("%1"), string::npos);
+    ASSERT_NE(tooMany.find("%2"), string::npos);
+
+    struct Case {
+        string name;   // the file's name, UTF-8
+        string shown;  // what the box shows of it
+    };
+    const Case cases[] = {
+        {"Tom & Jerry.ovn", "Tom & Jerry.ovn"},
+        {"a&&b", "a&&b"},
+        {"x@1(one,many).ovn", "x@1(one,many).ovn"},
+        {"@2(x,y)", "@2(x,y)"},
+        {"%1 and %2 @3(a,b).ovn", "%1 and %2 @3(a,b).ovn"},
+        {"rtl\xE2\x80\xAE" "nvo.evil", "rtl?nvo.evil"},
+        {"line\xE2\x80\xA8" "break.ovn", "line?break.ovn"},
+        {"para\xE2\x80\xA9" "graph.ovn", "para?graph.ovn"},
+        {"nel\xC2\x85" "x.ovn", "nel?x.ovn"},
+        {"caf\xC3\xA9 \xD0\xB8.ovn", "caf\xC3\xA9 \xD0\xB8.ovn"},
+    };
+    for (const Case& c : cases) {
+        const string path = "/home/u/@2(x,y)/" + c.name;
+        const string shownPath = "/home/u/@2(x,y)/" + c.shown;
+        struct Message {
+            string text;
+            std::vector<string> values, shown;
+        };
+        const Message messages[] = {
+            {Translate(0x7215, PathForMessage(path)), {PathForMessage(path)}, {shownPath}},
+            {Translate(0x7212, "Pfaff PCS", PathForMessage(path)), {"Pfaff PCS", PathForMessage(path)},
+             {"Pfaff PCS", shownPath}},
+            // The format's name is no path: bytes that mark one are dropped from it.
+            {Translate(0x7212, "lone\x01Z", PathForMessage(path)), {"loneZ", PathForMessage(path)},
+             {"loneZ", shownPath}},
+        };
+        for (const Message& m : messages) {
+            const string& language = m.values.size() == 1 ? damaged : tooMany;
+            // The message's lines are the language text's, in number and order,
+            // each with the name exactly as given.
+            EXPECT_EQ(SplitAtLineFeeds(m.text), FilledLines(language, m.values)) << c.name;
+            // The box shows the name's own characters, its steering ones as "?".
+            EXPECT_EQ(SplitAtLineFeeds(MessageTextToUtf8(m.text)), FilledLines(language, m.shown)) << c.name;
+        }
+    }
+    App.LanguagesFolder = savedFolder;
+    Settings = savedSettings;
+    Language = {};
 }

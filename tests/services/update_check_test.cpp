@@ -325,3 +325,53 @@ TEST_F(DownloadTest, TheSetupStopsAtTheSizeTheCatalogueGave) {
     EXPECT_TRUE(DownloadFile(server_.BaseUrl() + "setup.exe", local, true));
     EXPECT_EQ(testsupport::ReadAll(local).size(), 10000u);
 }
+
+TEST_F(DownloadTest, ATricklingServerIsCutOffAtTheDeadline) {
+    // One byte every 50 ms never lets the idle timeout run out: 100 bytes
+    // would take 5 s, a deadline of 0.7 s ends the download first.
+    const std::string local = temp_ + "/setup.exe";
+    LocalHttpServer::Response slow{200, QByteArray(100, 's'), -1};
+    slow.TrickleMs = 50;
+    server_.Set("slow.exe", slow);
+    EXPECT_FALSE(DownloadFile(server_.BaseUrl() + "slow.exe", local, false, MaxSetupBytes, 700));
+    EXPECT_FALSE(FileExists(local));
+    EXPECT_GT(server_.Sent("slow.exe"), 0);
+    EXPECT_LT(server_.Sent("slow.exe"), 100);
+
+    // The catalogue has a deadline of its own; a good one that trickles is not waited for.
+    LocalHttpServer::Response catalogue{
+        200, QByteArray::fromStdString(Catalogue({{10, 10501, SizeBytes(1) + DigestA, "n", ""}})), -1};
+    catalogue.TrickleMs = 50;
+    server_.Set("_updates.dat", catalogue);
+    Update.CatalogueDeadlineMs = 700;
+    EXPECT_FALSE(CheckForUpdates());
+    EXPECT_LT(server_.Sent("_updates.dat"), catalogue.Body.size());
+    EXPECT_FALSE(FileExists(temp_ + "/_updates.dat"));
+
+    // A slow download that ends before its deadline is whole.
+    LocalHttpServer::Response shortSlow{200, "abcde", -1};
+    shortSlow.TrickleMs = 50;
+    server_.Set("short.exe", shortSlow);
+    EXPECT_TRUE(DownloadFile(server_.BaseUrl() + "short.exe", local, false, MaxSetupBytes, 20000));
+    EXPECT_EQ(testsupport::ReadAll(local), "abcde");
+}
+
+TEST_F(DownloadTest, TheCatalogueDoesNotOutliveTheCheck) {
+    const std::string local = temp_ + "/_updates.dat";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool found;
+    } cases[] = {
+        {"a newer version", Catalogue({{10, 10501, SizeBytes(1) + DigestA, "n", ""}}), true},
+        {"nothing newer", Catalogue({{10, 10500, "", "", ""}}), false},
+        {"a damaged catalogue", Catalogue({{10, 10501, SizeBytes(1) + DigestA, "n", ""}}).substr(0, 9), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.Set("_updates.dat", {200, QByteArray::fromStdString(c.bytes), -1});
+        EXPECT_EQ(CheckForUpdates(), c.found);
+        EXPECT_EQ(server_.Hits("_updates.dat"), static_cast<int>(&c - cases) + 1);
+        EXPECT_FALSE(FileExists(local));
+    }
+}

@@ -305,22 +305,28 @@ TEST_F(ExportFormatsTest, EveryFormatReadsBackAsTheDesign) {
     }
 }
 
-TEST_F(ExportFormatsTest, AFormatNumberNoRowHasIsRefusedWithoutAFile) {
-    // The settings file keeps any format number; one the format table does not
-    // know writes nothing and says why, whatever the extension of the name.
+TEST_F(ExportFormatsTest, AFormatNumberNoRowHasIsAskedForAgain) {
+    // The settings file keeps any format number; Save motif with one the
+    // format table does not know asks for the name and format again, and the
+    // dialog's choice is written.
     MainWindow& w = Load();
     w.Tim->stop();
     ThreeColourHello();
     for (int16_t format : {int16_t{0}, int16_t{9}, int16_t{50}}) {
         SCOPED_TRACE(format);
+        const std::string sub = folder + "/" + std::to_string(format);
+        std::filesystem::create_directory(sub);
         Settings.ExportFormat = format;
-        Settings.EmbedThumbnail = 2;
-        Settings.ExportFile = folder + "/Hello.dst";
-        Messages.MsgCustomText.clear();
+        Settings.EmbedThumbnail = 0;
+        Settings.ExportFolder = sub;
+        Settings.ExportFile = sub + "/Hello.dst";
         MessageBoxWatch boxes;
+        AnswerFileDialog(sub + "/Asked.txt", 2);
         ExportCommand(w, false);
-        EXPECT_EQ(boxes.Shown, 1);
-        EXPECT_EQ(Messages.MsgCustomText, Translate(0x7211, PathForMessage(Settings.ExportFile)));
-        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_EQ(boxes.Shown, 0);
+        EXPECT_EQ(Settings.ExportFormat, 2);
+        EXPECT_EQ(Settings.ExportFile, sub + "/Asked.exp");
+        EXPECT_TRUE(std::filesystem::exists(sub + "/Asked.exp"));
+        EXPECT_FALSE(std::filesystem::exists(sub + "/Hello.dst"));
     }
 }

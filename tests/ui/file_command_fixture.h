@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "export/machine_stitches.h"
@@ -13,15 +14,18 @@
 
 // Answers the next file dialog with path (the filter given by filterIndex):
 // types it and accepts at once, so nothing the dialog does on its own (its
-// folder listing arriving, its proposed name) can come in between.
-inline void AnswerFileDialog(const std::string& path, int filterIndex = 1) {
-    testsupport::Await("a file dialog to answer with " + path, [path, filterIndex] {
+// folder listing arriving, its proposed name) can come in between. accepted
+// runs once the dialog has taken the name, before the command goes on.
+inline void AnswerFileDialog(const std::string& path, int filterIndex = 1,
+                             const std::function<void()>& accepted = {}) {
+    testsupport::Await("a file dialog to answer with " + path, [path, filterIndex, accepted] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->objectName() != "OrvFileDialog") return false;
         const QStringList filters = dialog->nameFilters();
         if (filterIndex >= 1 && filterIndex <= filters.size()) dialog->selectNameFilter(filters[filterIndex - 1]);
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        if (accepted) accepted();
         // Still open: its replace question was answered No; the user cancels.
         if (dialog->isVisible()) dialog->reject();
         return true;

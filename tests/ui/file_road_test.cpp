@@ -109,11 +109,12 @@ TEST_F(FileRoad, FailedOpenBringsThePreviousDesignBackWhole) {
     AnswerFileDialog(folder + "/broken.ovn");
     AnswerMessageBox(0);  // the notice that the project could not be opened
     OpenProjectCommand(w);
-    EXPECT_EQ(Settings.ProjectFile, "");
-    EXPECT_EQ(Settings.ExportFile, "");
+    // The design, its names and its unsaved changes are as they were.
+    EXPECT_EQ(Settings.ProjectFile, "Orvantelle Dezozudud");
+    EXPECT_EQ(Settings.ExportFile, "Orvantelle Dezozudud");
     EXPECT_EQ(Engine.DesignText, "Mine");
     EXPECT_EQ(Engine.Glyphs[1].Rotation, 20);
-    EXPECT_FALSE(App.Modified);
+    EXPECT_TRUE(App.Modified);
     EXPECT_EQ(Regenerate(), before);
     EXPECT_TRUE(std::filesystem::exists(App.TempFolder + "/Backup.ovn"));
 }

@@ -183,6 +183,9 @@ TEST_F(HelpMenuTest, AWrongDigestIsRefusedAndTheDesignStaysModified) {
     EXPECT_TRUE(App.Modified);  // the program stays with its changes
     EXPECT_FALSE(w.imUpd->isVisible());
     EXPECT_NE(w.lbUpd->text().toStdString().find("Checking"), std::string::npos);
+    // the refused file is gone, and so is the catalogue
+    EXPECT_FALSE(FileExists(App.TempFolder + "/" + SetupName));
+    EXPECT_FALSE(FileExists(App.TempFolder + "/_updates.dat"));
 }
 
 TEST_F(HelpMenuTest, ASetupWithoutADigestIsNeverHandedOn) {
@@ -195,6 +198,7 @@ TEST_F(HelpMenuTest, ASetupWithoutADigestIsNeverHandedOn) {
     EXPECT_EQ(server_.Hits(SetupName), 1);
     EXPECT_TRUE(opened_.empty());
     EXPECT_FALSE(App.Exiting);
+    EXPECT_FALSE(FileExists(App.TempFolder + "/" + SetupName));  // nothing can vouch for it
 }
 
 TEST_F(HelpMenuTest, ATruncatedDownloadOrAServerErrorIsAFailedDownload) {
@@ -359,4 +363,79 @@ TEST_F(HelpMenuTest, ACheckThatCouldNotReachOrReadTheCatalogueSaysSoAndOffersNot
         EXPECT_TRUE(Update.UpdateSetupName.empty()) << c.what;
         EXPECT_FALSE(Update.CatalogueRead) << c.what;
     }
+}
+
+TEST_F(HelpMenuTest, ClosingTheWindowDuringTheCheckEndsTheCheckAndCloses) {
+    // Each download trickles one byte every 10 ms: it would run for seconds
+    // (for minutes with a real setup) while the idle timeout never runs out.
+    const struct {
+        const char* what;
+        bool duringSetup;  // else during the catalogue
+        bool byExit;       // File > Exit, else the window's close button (Alt+F4)
+        size_t boxes;      // the offer, when the close comes during the setup
+    } cases[] = {{"closed during the catalogue", false, false, 0},
+                 {"File > Exit during the catalogue", false, true, 0},
+                 {"closed during the setup", true, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindow& w = Ready();
+        const QByteArray setup(400, 's');
+        Offer(setup, -1, Md5Of(setup));
+        const std::string slowPath = c.duringSetup ? SetupName : "_updates.dat";
+        LocalHttpServer::Response slow{200, c.duringSetup ? setup : OneEntryCatalogue(400, Md5Of(setup)), -1};
+        slow.TrickleMs = 10;
+        server_.Set(slowPath, slow);
+        // The user closes the window once the progress line shows the download running
+        // (during the setup, past the command's own first caption).
+        auto label = Update.DownloadLabel;
+        int captions = 0;
+        bool closed = false;
+        Update.DownloadLabel = [&](const std::string& t) {
+            label(t);
+            if (++captions < (c.duringSetup ? 2 : 1) || closed) return;
+            closed = true;
+            QTimer::singleShot(0, &w, [&w, &c] {
+                if (c.byExit)
+                    w.m_Fil_Click(99);
+                else
+                    w.close();
+            });
+        };
+        BoxAnswers answers({0, 0, 0});  // spares: a box after the close would be a fault
+        const qint64 sentBefore = server_.Sent(slowPath);
+        w.m_Hlp_Click(2);
+        EXPECT_TRUE(closed);
+        EXPECT_LT(server_.Sent(slowPath) - sentBefore, slow.Body.size());  // the download did not run to its end
+        PumpUntil("the window to close", [] { return App.Exiting; });
+        EXPECT_EQ(answers.Texts.size(), c.boxes);
+        EXPECT_TRUE(opened_.empty());
+        EXPECT_FALSE(FileExists(App.TempFolder + "/" + SetupName));
+        EXPECT_FALSE(FileExists(App.TempFolder + "/_updates.dat"));
+        if (&c == std::end(cases) - 1) break;
+        // the next case starts a fresh window
+        window_->Form_Unload();
+        window_.reset();
+        ResetProgramState();
+        DesktopOpener = [this](const std::string& target, bool local) {
+            opened_.push_back({target, local});
+            return desktopAnswers_;
+        };
+    }
+}
+
+TEST_F(HelpMenuTest, ASetupThatTricklesPastItsDeadlineIsAFailedDownload) {
+    MainWindow& w = Ready();
+    const QByteArray setup(400, 's');  // 4 s at one byte per 10 ms
+    Offer(setup, -1, Md5Of(setup));
+    LocalHttpServer::Response slow{200, setup, -1};
+    slow.TrickleMs = 10;
+    server_.Set(SetupName, slow);
+    Update.SetupDeadlineMs = 700;
+    BoxAnswers answers({0, 0});
+    w.m_Hlp_Click(2);
+    ASSERT_EQ(answers.Texts.size(), 2u);
+    EXPECT_EQ(answers.Texts[1], Translate(0x7342, QuoteText(SetupName, true)));
+    EXPECT_LT(server_.Sent(SetupName), setup.size());
+    EXPECT_FALSE(FileExists(App.TempFolder + "/" + SetupName));
+    EXPECT_FALSE(App.Exiting);
 }

@@ -58,7 +58,7 @@ void PostKeptSample() { PostRequest(2, "A", Engine.RequestProps, true, 0, 0); }
 PropertyDialog::PropertyDialog(QWidget* parent) : QDialog(parent) {
     setModal(true);
     // A fixed dialog border: no resizing, no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeDialogWindow(this);
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);

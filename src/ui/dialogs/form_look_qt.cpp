@@ -276,6 +276,12 @@ float ExtraCaptionHeight() {
     return ExtraCaptionHeightFor(caption);
 }
 
+void MakeDialogWindow(QWidget* window) {
+    // Customised, so that the system adds none of its default buttons.
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+}
+
 void RoundWindowCorners(QWidget* window) {
     if (!window) return;
     const int w = window->width() * App.TwipsPerPixelX / App.TwipsPerPixelX;

@@ -48,3 +48,6 @@ void EraseFocusFrame(QWidget* control = nullptr);
 float ExtraCaptionHeight();
 // Rounded corners (20-pixel ellipses) for the window's current size.
 void RoundWindowCorners(QWidget* window);
+// Makes window a dialog as the desktop shows one: the dialog window type, a
+// title bar with a close button and no minimise or maximise button.
+void MakeDialogWindow(QWidget* window);

@@ -19,11 +19,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -45,12 +47,79 @@ double FrameWidthTw() { return 3.0 * App.TwipsPerPixelX; }
 double FrameHeightTw() { return 3.0 * App.TwipsPerPixelY; }
 double CaptionHeightTw() { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) * App.TwipsPerPixelY; }
 
+// One character of a message text: a Windows-1252 byte, or a character of a
+// marked path in its UTF-8 bytes.
+struct TextUnit {
+    std::string bytes;
+    bool inPath = false;
+};
+
+std::vector<TextUnit> SplitUnits(const std::string& line) {
+    std::vector<TextUnit> units;
+    bool inPath = false;
+    for (size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == MessagePathStart || c == MessagePathEnd) {
+            inPath = c == MessagePathStart;
+            ++i;
+            continue;
+        }
+        size_t n = 1;
+        const auto lead = static_cast<unsigned char>(c);
+        if (inPath && lead >= 0xC0) n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        n = std::min(n, line.size() - i);
+        // a character is never cut, nor does it run past the end of its path
+        const size_t end = line.find(MessagePathEnd, i);
+        if (inPath && end != std::string::npos) n = std::min(n, end - i);
+        units.push_back({line.substr(i, n), inPath});
+        i += n;
+    }
+    return units;
+}
+
+// The units as a message text, each path marked again on its own.
+std::string JoinUnits(const std::vector<TextUnit>& units, size_t from, size_t to) {
+    std::string text;
+    bool inPath = false;
+    for (size_t k = from; k < to; ++k) {
+        if (units[k].inPath != inPath) text += units[k].inPath ? MessagePathStart : MessagePathEnd;
+        inPath = units[k].inPath;
+        text += units[k].bytes;
+    }
+    if (inPath) text += MessagePathEnd;
+    return text;
+}
+
+// A line wider than maxPx broken into lines that fit: after the last blank or
+// folder separator that fits, else after the last character that fits.
+std::string WrapLine(const std::string& line, int maxPx, const QFontMetrics& fm) {
+    if (fm.horizontalAdvance(MessageQString(line)) <= maxPx) return line;
+    const std::vector<TextUnit> units = SplitUnits(line);
+    std::string wrapped;
+    size_t start = 0;
+    while (start < units.size()) {
+        size_t end = start + 1;  // at least one character a line
+        size_t lastBreak = 0;
+        while (end < units.size() &&
+               fm.horizontalAdvance(MessageQString(JoinUnits(units, start, end + 1))) <= maxPx) {
+            const std::string& b = units[end].bytes;
+            if (b == " " || b == "/" || b == "\\") lastBreak = end + 1;
+            ++end;
+        }
+        if (end < units.size() && lastBreak > start + 1) end = lastBreak;
+        if (!wrapped.empty()) wrapped += '\n';
+        wrapped += JoinUnits(units, start, end);
+        start = end;
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 Warning::Warning(QWidget* parent) : QDialog(parent) {
     setObjectName("Warning");
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeDialogWindow(this);
     // A small, fixed text size, so that the layout's twips fit the text on every desktop.
     QFont f = font();
     f.setPixelSize(12);
@@ -118,6 +187,13 @@ Warning::Warning(QWidget* parent) : QDialog(parent) {
 
 Warning::~Warning() { PutFocusContextBack(); }
 
+double Warning::AvailableScreenWidthTw() const {
+    const QWidget* near = parentWidget() ? parentWidget() : this;
+    const QScreen* screen = near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return 1e9;
+    return screen->availableGeometry().width() * App.TwipsPerPixelX;
+}
+
 int Warning::TextHeightTwips(const std::string& text) const {
     const QFontMetrics fm(Msg[0]->font());
     const QStringList lines = MessageQString(text).split('\n');
@@ -135,8 +211,23 @@ std::string Warning::LinesText(int first, int last) const {
 }
 
 void Warning::PrepareMessageText() {
-    // A plain-text label shows ampersands literally, so the text stays as it is.
+    // A plain-text label shows ampersands literally, so the text stays as it
+    // is; only lines too wide for the screen are broken.
     ShownText = Messages.MsgText;
+    if (WrapWidthPx > 0) {
+        const QFontMetrics fm(Msg[0]->font());
+        std::string wrapped;
+        size_t from = 0;
+        for (;;) {
+            const size_t lf = ShownText.find('\n', from);
+            wrapped += WrapLine(ShownText.substr(from, lf == std::string::npos ? std::string::npos : lf - from),
+                                WrapWidthPx, fm);
+            if (lf == std::string::npos) break;
+            wrapped += '\n';
+            from = lf + 1;
+        }
+        ShownText = wrapped;
+    }
     int lines = 1;
     for (char c : ShownText)
         if (c == '\n') ++lines;
@@ -196,16 +287,21 @@ void Warning::Form_Load() {
     FormLook.FocusFramePicture = nullptr;
 
     Msg[0]->setAlignment(m.MsgAlignment == 2 ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+    // The box never grows beyond the screen's free width: a line (a long
+    // path) that would make it wider is broken.
+    const bool withPicture = (m.MsgIconKind & 1) != 0;
+    const double screenTw = AvailableScreenWidthTw();
+    const double besideText = 375 + 300 + 2 * FrameWidthTw() + (withPicture ? LogoSize + 300 : 0);
+    WrapWidthPx = std::max(1, static_cast<int>((screenTw - besideText) / App.TwipsPerPixelX));
     PrepareMessageText();
 
     const QFontMetrics fm(Msg[0]->font());
     int widest = 0;
-    for (const QString& line : MessageQString(m.MsgText).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : MessageQString(ShownText).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
     double W = std::max(2700.0, 2 * FrameWidthTw() + widest * App.TwipsPerPixelX + 300);
     double H = HeightTw(Msg[0]) + 1140;
 
     Place(cLog, 150, 150);
-    const bool withPicture = (m.MsgIconKind & 1) != 0;
     cLog->setVisible(withPicture);
     double X0 = 0;
     if (withPicture) {
@@ -215,7 +311,7 @@ void Warning::Form_Load() {
     }
 
     // The window's outer size; Qt sizes the client area inside the frame and caption.
-    const double windowWidth = W + 375;
+    const double windowWidth = std::min(W + 375, screenTw);
     const double windowHeight = H + ExtraCaptionHeight();
     resize(Px(windowWidth - 2 * FrameWidthTw()), PyPx(windowHeight - CaptionHeightTw() - 2 * FrameHeightTw()));
     setFixedSize(size());

@@ -56,6 +56,11 @@ public:
     QWidget* SavedFocusControl = nullptr;
     QWidget* SavedFocusPicture = nullptr;
 
+    // Lines of the text wider than this (pixels) are broken; 0 breaks none.
+    int WrapWidthPx = 0;
+    // The free width of the screen the box shows on, in twips.
+    double AvailableScreenWidthTw() const;
+
     // Height of a text in the box's font, in twips.
     int TextHeightTwips(const std::string& text) const;
     // Text of lines first to last - 1 (first 0 counts as line 1).

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "engine/design_model.h"
 #include "engine/generator.h"
@@ -195,6 +197,30 @@ namespace {
 
 bool RealName(const std::string& name) { return !name.empty() && name != UntitledMarker; }
 
+// A name an export can be written to without asking: a path with a folder
+// and the extension of the format, as an export through the dialog leaves
+// it. The bare name taken from a project opened on the command line (and
+// what the settings make of it) is only a name to propose.
+bool IsExportName(const std::string& name, int16_t format) {
+    const ExportFormatRow* row = ExportFormatOf(format);
+    if (!RealName(name) || name.find('/') == std::string::npos || !row) return false;
+    const std::string file = FileNamePart(1, name);
+    const size_t dot = file.rfind('.');
+    return dot != std::string::npos && file.substr(dot + 1) == row->Extension;
+}
+
+// A plain file stands at path (a link counts by what it points at).
+bool FileIsThere(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+bool AnyFileIsThere(const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+        if (FileIsThere(f)) return true;
+    return false;
+}
+
 // The chosen file of the last dialog, "" after a cancel.
 std::string ChosenFile() {
     if (SystemServices.SelectedFileCount < 1 || SystemServices.SelectedFiles.Upper() < 1) return "";
@@ -204,6 +230,40 @@ std::string ChosenFile() {
 void Notice(int16_t textCode, const std::string& path, MainWindow& window) {
     Messages.MsgCustomText = Translate(textCode, PathForMessage(path));
     ShowErrorMessage(99, &window);
+}
+
+// Why a file could not be written, as a notice says it.
+std::string ReasonText(SafeSaveRefusal why) {
+    switch (why) {
+        case SafeSaveRefusal::NotAFile: return Translate(0x7244);
+        case SafeSaveRefusal::NoFolder: return Translate(0x7245);
+        case SafeSaveRefusal::NoPermission: return Translate(0x7246);
+        case SafeSaveRefusal::DiskFull: return Translate(0x7247);
+        case SafeSaveRefusal::BadLink: return Translate(0x7249);
+        default: return Translate(0x7248);
+    }
+}
+
+// An export set that could not be written because of failed: the files of
+// the previous export are said to be unchanged only when there are some.
+void SetNotice(MainWindow& window, const std::vector<std::string>& targets, const std::string& failed,
+               SafeSaveRefusal why) {
+    if (why == SafeSaveRefusal::UnsafeLink) {
+        Notice(0x7214, failed, window);
+        return;
+    }
+    const int16_t text = AnyFileIsThere(targets) ? 0x7219 : 0x7243;
+    Messages.MsgCustomText = Translate(text, PathForMessage(failed), ReasonText(why));
+    ShowErrorMessage(99, &window);
+}
+
+// The first file of targets that cannot be replaced, with its reason; "" when
+// every one can.
+std::string BlockedTarget(const std::vector<std::string>& targets, SafeSaveRefusal& why) {
+    for (const std::string& target : targets)
+        if (!CheckSaveTarget(target, &why)) return target;
+    why = SafeSaveRefusal::None;
+    return "";
 }
 
 // True when no file of files exists but the one the dialog itself asked
@@ -277,20 +337,19 @@ void OpenProjectCommand(MainWindow& window) {
     Settings.ProjectFile = chosen;
     Settings.ProjectFolder = FileNamePart(2, chosen);
     const std::string backup = WithBackslash(App.TempFolder) + "Backup.ovn";
-    const bool backedUp = SaveProject(backup);
+    (void)SaveProject(backup);  // the design as it was, kept as the start-up keeps it
     const int16_t result = LoadProject(chosen);
     if (result == ProjectLoaded) {
         if (chosen != kept) Settings.ExportFile.clear();
+        ShowDesignText(window);
+        window.RequestRegenerate(true, 0);
+        App.Modified = false;
     } else {
-        // Nothing of a project that fails is taken over, so the design on
-        // screen is still whole; the backup brings it back all the same.
-        Settings.ProjectFile.clear();
-        Settings.ExportFile.clear();
-        if (backedUp) LoadProject(backup);
+        // Nothing of a project that fails is taken over: the design on screen,
+        // its names and its unsaved changes stay exactly as they were, so the
+        // next Exit still asks about them.
+        Settings.ProjectFile = kept;
     }
-    ShowDesignText(window);
-    window.RequestRegenerate(true, 0);
-    App.Modified = false;
     window.ShowWait(false);
     if (result == ProjectLoaded) return;
     // The design on screen is the one from before; the user learns why the
@@ -305,12 +364,23 @@ void OpenProjectCommand(MainWindow& window) {
 bool SaveProjectCommand(MainWindow& window, bool ask) {
     if (ask || !RealName(Settings.ProjectFile)) {
         if (!FolderExists(Settings.ProjectFolder)) MakeFolder(WithBackslash(Settings.ProjectFolder));
+        // A name that cannot be written is said before any question about it:
+        // the dialog asks this before its own, and stays open on a refusal.
+        auto writable = [&window](const std::string& chosen) {
+            const std::string target = PathWithoutExtension(chosen) + ".ovn";
+            SafeSaveRefusal blocked = SafeSaveRefusal::None;
+            if (CheckSaveTarget(target, &blocked)) return true;
+            Notice(blocked == SafeSaveRefusal::UnsafeLink ? 0x7214 : FileIsThere(target) ? 0x7210 : 0x7240, target,
+                   window);
+            return false;
+        };
         int32_t maxFiles = 4;
         SaveFileDialog(&window, Settings.ProjectFolder, BuildFileFilter(0), 0, maxFiles, SuggestFileName(0),
-                       Translate(0x0108));
+                       Translate(0x0108), [&writable](const std::string& path, int) { return writable(path); });
         PlaySoundNo(1, false);
         const std::string chosen = ChosenFile();
         if (chosen.empty()) return true;  // cancelled: nothing changes
+        if (!writable(chosen)) return false;
         const std::string target = PathWithoutExtension(chosen) + ".ovn";
         if (!MayReplace(window, {target}, chosen)) return true;  // not replaced: nothing changes
         Settings.ProjectFile = target;
@@ -324,7 +394,9 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
     if (!saved) {
         SafeSaveRefusal why = SafeSaveRefusal::None;
         CheckSaveTarget(Settings.ProjectFile, &why);
-        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7210, Settings.ProjectFile, window);
+        // "unchanged" only of a file that is there.
+        const int16_t text = FileIsThere(Settings.ProjectFile) ? 0x7210 : 0x7240;
+        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : text, Settings.ProjectFile, window);
     }
     return saved;
 }
@@ -335,21 +407,41 @@ void ExportCommand(MainWindow& window, bool ask) {
         Notice(0x7230, "", window);
         return;
     }
-    if (ask || !RealName(Settings.ExportFile)) {
+    if (ask || !IsExportName(Settings.ExportFile, Settings.ExportFormat)) {
         if (!FolderExists(Settings.ExportFolder)) MakeFolder(WithBackslash(Settings.ExportFolder));
+        // The filter chosen decides the format, whatever extension was typed.
+        auto formatOf = [](int filterIndex) {
+            const std::vector<int16_t> offered = OfferedExportFormats();
+            const int filter = ClampValue(filterIndex, 1, static_cast<int>(offered.size()));
+            return offered[static_cast<size_t>(filter - 1)];
+        };
+        auto setOf = [&formatOf](const std::string& chosen, int filterIndex) {
+            const int16_t f = formatOf(filterIndex);
+            const std::string target = PathWithoutExtension(chosen) + "." + ExportFormatOf(f)->Extension;
+            return ExportTargets(f, target, Settings.EmbedThumbnail);
+        };
+        // A set that cannot be written is refused before the user is asked
+        // to replace any of its files: the dialog asks this before its own
+        // question, and stays open on a refusal.
+        auto writable = [&window](const std::vector<std::string>& set) {
+            SafeSaveRefusal blocked = SafeSaveRefusal::None;
+            const std::string blocker = BlockedTarget(set, blocked);
+            if (blocker.empty()) return true;
+            SetNotice(window, set, blocker, blocked);
+            return false;
+        };
         int32_t maxFiles = 4;
         SaveFileDialog(&window, Settings.ExportFolder, BuildFileFilter(1), FilterIndexOfFormat(Settings.ExportFormat),
-                       maxFiles, SuggestFileName(1), Translate(0x0107));
+                       maxFiles, SuggestFileName(1), Translate(0x0107),
+                       [&](const std::string& path, int filterIndex) { return writable(setOf(path, filterIndex)); });
         PlaySoundNo(1, false);
         const std::string chosen = ChosenFile();
         if (chosen.empty()) return;
-        // The filter chosen decides the format, whatever extension was typed.
-        const std::vector<int16_t> offered = OfferedExportFormats();
-        const int filter = ClampValue(static_cast<int>(SystemServices.DialogFilterIndex), 1,
-                                      static_cast<int>(offered.size()));
-        const int16_t chosenFormat = offered[static_cast<size_t>(filter - 1)];
-        const std::string target = PathWithoutExtension(chosen) + "." + ExportFormatOf(chosenFormat)->Extension;
-        if (!MayReplace(window, ExportTargets(chosenFormat, target, Settings.EmbedThumbnail), chosen)) return;
+        const int16_t chosenFormat = formatOf(SystemServices.DialogFilterIndex);
+        const std::vector<std::string> chosenSet = setOf(chosen, SystemServices.DialogFilterIndex);
+        const std::string target = chosenSet[0];
+        if (!writable(chosenSet)) return;
+        if (!MayReplace(window, chosenSet, chosen)) return;
         Settings.ExportFormat = chosenFormat;
         Settings.ExportFile = target;
         Settings.ExportFolder = FileNamePart(2, chosen);
@@ -364,17 +456,23 @@ void ExportCommand(MainWindow& window, bool ask) {
     const std::vector<std::string> targets = ExportTargets(format, file, Settings.EmbedThumbnail);
     // Every file of the set is checked before any is written: a name that
     // cannot be replaced refuses the whole export.
-    for (const std::string& target : targets) {
+    {
         SafeSaveRefusal why = SafeSaveRefusal::None;
-        if (CheckSaveTarget(target, &why)) continue;
-        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7219, target, window);
-        return;
+        const std::string blocker = BlockedTarget(targets, why);
+        if (!blocker.empty()) {
+            SetNotice(window, targets, blocker, why);
+            return;
+        }
     }
 
     CommandScope command;
     window.ShowWait(true);
     if (row->AcadColours) ReadAcadColours();
     bool written = false;
+    SafeSaveRefusal failedWhy = SafeSaveRefusal::None;
+    std::string failedFile;
+    std::vector<std::string> newFiles;
+    std::vector<std::pair<std::string, std::string>> keptCopies;
     {
         // The machine file, its companions and the picture replace the old
         // ones together, or none of them does.
@@ -386,6 +484,10 @@ void ExportCommand(MainWindow& window, bool ask) {
         if (written && Settings.EmbedThumbnail != 0)
             written = SaveExportPicture(file, Settings.EmbedThumbnail, row->WrittenByHandOff());
         written = written && set.Replace();
+        failedWhy = set.FailedWhy();
+        failedFile = set.FailedPath();
+        newFiles = set.NewFiles();
+        keptCopies = set.KeptCopies();
     }
     // Success is what lies on the disk, not what the writers say.
     written = written && FileExists(file);
@@ -394,27 +496,43 @@ void ExportCommand(MainWindow& window, bool ask) {
     window.ShowWait(false);
     if (written) return;
     const std::string label = row->Label;
+    // Nothing of a refused design is written: the export file is unchanged
+    // when it is there.
+    const bool there = FileIsThere(file);
     switch (Export.Refusal) {
         case ExportRefusal::TooManyStitches:
-            Messages.MsgCustomText = Translate(0x7212, label, PathForMessage(file));
+            Messages.MsgCustomText = Translate(there ? 0x7212 : 0x7241, label, PathForMessage(file));
             ShowErrorMessage(99, &window);
             return;
-        case ExportRefusal::TooLarge:
-            Messages.MsgCustomText = Translate(0x7213, label, PathForMessage(file));
+        case ExportRefusal::TooLarge: {
+            // Positions are 16-bit counts of 0.05 mm from the design's centre;
+            // the pattern file adds the design's size to them.
+            const float reach = row->WrittenByHandOff() ? 1638.0f : 819.0f;
+            Messages.MsgCustomText =
+                Translate(there ? 0x7213 : 0x7242, label, PathForMessage(file), FormatLength(reach));
             ShowErrorMessage(99, &window);
             return;
+        }
         case ExportRefusal::None:
             break;
     }
-    // The file that failed, when a check after the attempt names one.
-    std::string failed = file;
-    SafeSaveRefusal why = SafeSaveRefusal::None;
-    for (const std::string& target : targets)
-        if (!CheckSaveTarget(target, &why)) {
-            failed = target;
-            break;
-        }
-    Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : 0x7219, failed, window);
+    if (failedFile.empty()) {
+        // No save named its failure: the file a check after the attempt names.
+        failedFile = BlockedTarget(targets, failedWhy);
+        if (failedFile.empty()) failedFile = file;
+    }
+    if (!newFiles.empty()) {
+        // Part of the set is in place and could not be taken back.
+        std::string list;
+        for (const std::string& f : newFiles) list += (list.empty() ? "" : App.LfChar) + PathForMessage(f);
+        std::string text = Translate(0x724A, PathForMessage(failedFile), ReasonText(failedWhy), list);
+        for (const auto& [target, copy] : keptCopies)
+            text += App.LfChar + Translate(0x724B, PathForMessage(target), PathForMessage(copy));
+        Messages.MsgCustomText = text;
+        ShowErrorMessage(99, &window);
+        return;
+    }
+    SetNotice(window, targets, failedFile, failedWhy);
 }
 
 void m_EmbCr_Click(int index) {

@@ -2,6 +2,7 @@
 // with its download overlay, the product's web site and the About box.
 #include <QCoreApplication>
 #include <QWidget>
+#include <cstdio>
 
 #include "platform/internet.h"
 #include "platform/ansi_text.h"
@@ -70,6 +71,8 @@ void MainWindow::UpdateCommand() {
 
         if (!silent) PlaySoundNo(1, false);
         if (!CheckForUpdates()) {
+            // A close during the check stopped it: the window closes, with no word of the check.
+            if (Main.CloseDeferred) return;
             // Only a catalogue read whole can say that nothing newer exists.
             if (!silent && Update.CatalogueRead) ShowErrorMessage(-96, this);
             else if (!silent) ShowOwnNotice(*this, Translate(0x734A));
@@ -100,9 +103,9 @@ void MainWindow::UpdateCommand() {
         std::string base = Update.UpdateBaseUrl;
         if (!base.empty() && base.back() != '/') base += '/';
         const std::string local = WithBackslash(App.TempFolder) + Update.UpdateSetupName;
-        if (!DownloadFile(base + Update.UpdateSetupName, local, true)) {
+        if (!DownloadFile(base + Update.UpdateSetupName, local, true, MaxSetupBytes, Update.SetupDeadlineMs)) {
             stay();
-            ShowErrorMessage(-97, this);
+            if (!Main.CloseDeferred) ShowErrorMessage(-97, this);
             return;
         }
 
@@ -115,6 +118,8 @@ void MainWindow::UpdateCommand() {
         }
         SetBusyPointer(false);
         if (!passed) {
+            // A file that is not the setup the catalogue names is no use to anyone.
+            std::remove(local.c_str());
             stay();
             ShowErrorMessage(-35, this);
             return;

@@ -23,10 +23,12 @@
 #include "engine/thread_palette.h"
 #include "export/export_formats.h"
 #include "export/machine_stitches.h"
+#include "platform/desktop_platform.h"
 #include "platform/event_pump.h"
 #include "platform/font_list.h"
 #include "platform/internet.h"
 #include "platform/qt_text.h"
+#include "platform/safe_save.h"
 #include "platform/surface.h"
 #include "platform/ansi_text.h"
 #include "services/language_table.h"
@@ -77,12 +79,16 @@ void ShowAlignedTextBox(MainWindow& window) {
 }  // namespace
 
 bool MainWindow::Form_Load(const StartOptions& options) {
-    // 1. a second copy ends before any window shows
-    RunningCopy = std::make_unique<SingleInstance>(
-        options.LockFolder.empty() ? SingleInstance::DefaultFolder() : options.LockFolder);
-    if (!RunningCopy->IsFirst()) {
-        RunningCopy.reset();
-        return false;
+    // 1. a second copy ends before any window shows. Without a private folder
+    // the lock has no safe place: the start ends below, once it can say why.
+    const bool noPrivateFolder = SingleInstance::DefaultFolder().empty();
+    if (!noPrivateFolder) {
+        RunningCopy = std::make_unique<SingleInstance>(
+            options.LockFolder.empty() ? SingleInstance::DefaultFolder() : options.LockFolder);
+        if (!RunningCopy->IsFirst()) {
+            RunningCopy.reset();
+            return false;
+        }
     }
     WindowServices.MainWindow = this;  // the settings file asks it for the placement
     SubclassWindow(this, MinWindowWidth, MinWindowHeight);
@@ -123,11 +129,17 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     App.ShapesFolder = WithBackslash(App.AppFolder) + "Shapes";
     App.SoundsFolder = WithBackslash(App.AppFolder) + "Sounds";
     App.UserFontsFolder = WithBackslash(App.DataFolder) + "UserFonts";
-    App.TempFolder = WithBackslash(SpecialFolder(-1, true)) + "OrvantelleLet";
+    App.TempFolder = noPrivateFolder ? std::string() : WithBackslash(SpecialFolder(-1, true)) + "OrvantelleLet";
     for (const std::string* f : {&App.AppFolder, &App.DataFolder, &App.FlossFolder, &App.FontsFolder,
                                  &App.UserFontsFolder, &App.HelpFolder, &App.LanguagesFolder, &App.ShapesFolder,
                                  &App.SoundsFolder, &App.TempFolder})
-        MakeFolder(*f);
+        if (!f->empty()) MakeFolder(*f);
+    // Saves note their temporaries in the private folder while they exist;
+    // those a killed run left beside its files go now.
+    if (!App.TempFolder.empty()) {
+        SetSaveJournal(WithBackslash(App.TempFolder) + "SaveSet.log");
+        RemoveLeftTemporaries();
+    }
 
     App.SettingByCode = true;
     Settings.ControlFocus = true;
@@ -169,6 +181,14 @@ bool MainWindow::Form_Load(const StartOptions& options) {
 
     ReadSettings();
     LoadLanguage();
+    if (noPrivateFolder) {
+        // Ending without a word would look like a second copy's quiet end.
+        const std::string base = TemporaryBaseFolder();
+        Messages.MsgCustomText = Translate(0x7238, PathForMessage(base.empty() ? std::string("/tmp") : base));
+        ShowErrorMessage(99, this);
+        StartFailed = true;
+        return false;
+    }
     // The woven tile ships in the program folder; the texture option tiles it over the preview.
     LoadTexturePicture(*Texture, WithBackslash(App.AppFolder) + "Textures/Fabric.bmp");
     if (Settings.BackTexture) Engine.TextureControl = Texture;
@@ -212,6 +232,8 @@ bool MainWindow::Form_Load(const StartOptions& options) {
         // A name relative to the folder the program was started in means the
         // same file after the next start from anywhere.
         Settings.ProjectFile = PathFromQString(QDir::current().absoluteFilePath(PathToQString(commandLine)));
+        // Only the name the export dialog proposes: without a folder and an
+        // extension it is never written to (Save motif asks first).
         Settings.ExportFile = FileNamePart(1 + 4, commandLine);
     }
 
@@ -342,6 +364,7 @@ void MainWindow::Form_QueryUnload(bool& cancel) {
     // Exit never runs under a command still on the stack: the close waits for it.
     if (Main.CommandDepth > 0 || Main.WaitOn || Pump.TickDepth > 0) {
         Main.CloseDeferred = true;
+        AbortHttpDownload();  // an update check ends at once, so the close need not wait for it
         cancel = true;
         return;
     }
@@ -353,6 +376,7 @@ void MainWindow::Form_QueryUnload(bool& cancel) {
 void MainWindow::m_Fil_Click(int index) {
     if (index == 99 && (Main.CommandDepth > 0 || Pump.TickDepth > 0)) {
         Main.CloseDeferred = true;  // carried out when the running command ends
+        AbortHttpDownload();        // which an update check then does at once
         return;
     }
     // A shortcut reaches its command whatever the menu shows: a command that has

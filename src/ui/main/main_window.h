@@ -43,6 +43,7 @@ public:
 
     // ---- start-up and shutdown ----
     bool Form_Load(const StartOptions& options);  // false: another copy runs, end at once
+    bool StartFailed = false;  // Form_Load ended the start with a message: no private folder
     void Form_Activate();
     void Form_QueryUnload(bool& cancel);
     void Form_Unload();

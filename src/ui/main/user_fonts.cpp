@@ -190,8 +190,8 @@ void AddUserFont(MainWindow& window) {
 void RemoveUserFont(MainWindow& window) {
     const std::string face = Settings.AddObjFont;
     switch (RemoveUserFontNamed(face)) {
-        case RemoveFontOutcome::UsedInDesign: ShowFontError(window, 0x73F1, face); break;
-        case RemoveFontOutcome::UsedInProject: ShowFontError(window, 0x73F3, face); break;
+        case RemoveFontOutcome::UsedInDesign: ShowFontError(window, 0x73F1, TextForMessage(face)); break;
+        case RemoveFontOutcome::UsedInProject: ShowFontError(window, 0x73F3, TextForMessage(face)); break;
         default: break;
     }
 }
