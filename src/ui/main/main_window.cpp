@@ -1,4 +1,3 @@
-#include "ui/dialogs/form_look_qt.h"
 #include "ui/main/main_window.h"
 
 #include <QAction>
@@ -29,6 +28,7 @@
 #include "services/settings_file.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/text_box.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "ui/dialogs/warning_box.h"
 
 MainState Main;
