@@ -45,7 +45,7 @@ static void BM_WriteDstFile(benchmark::State& state) {
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
     Settings.ExportFile = dir + "/Bench.dst";
     for (auto _ : state) {
-        if (!ExportMachineFile(1, 0)) state.SkipWithError("the DST file could not be written");
+        if (!ExportMachineFile(1, 0, Settings.ExportFile)) state.SkipWithError("the DST file could not be written");
     }
     state.counters["records"] = Export.MachineStitchCount;
     state.SetItemsProcessed(state.iterations() * Export.MachineStitchCount);

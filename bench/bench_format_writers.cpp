@@ -64,7 +64,7 @@ void RunWriter(benchmark::State& state, int16_t code, const std::string& ext) {
     Export.ProgressTickHook = [](int16_t stage, const std::string& text) { RecordProgressTick(stage, text); };
     Settings.ExportFile = dir + "/Bench." + ext;
     for (auto _ : state) {
-        const bool written = code == 0 ? WritePatternFile(2) : ExportMachineFile(code, 0);
+        const bool written = code == 0 ? WritePatternFile(Settings.ExportFile, 2) : ExportMachineFile(code, 0, Settings.ExportFile);
         if (!written) state.SkipWithError("the file could not be written");
     }
     state.SetItemsProcessed(state.iterations() * records);

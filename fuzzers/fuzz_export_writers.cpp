@@ -10,22 +10,22 @@
 #include "engine/thread_palette.h"
 #include "export/format_decoders.h"
 #include "export/machine_stitches.h"
-#include "export/pattern_file_writer.h"
+#include "export/export_formats.h"
 #include "export/sewing_compare.h"
 #include "services/app_globals.h"
 #include "services/settings_file.h"
 
 namespace {
 
-struct Format {
-    int16_t Index;
+// The test reader of each format, by the extension of its row in the table.
+struct Reader {
     const char* Ext;
     decoders::Decoded (*Decode)(const std::string&);
 };
-const Format Formats[] = {
-    {1, "dst", decoders::DecodeDst}, {2, "exp", decoders::DecodeExp}, {3, "ksm", decoders::DecodeKsm},
-    {4, "pcs", decoders::DecodePcs}, {5, "10o", decoders::Decode10o}, {6, "jef", decoders::DecodeJef},
-    {7, "dxf", decoders::DecodeDxf}, {8, "vav", decoders::DecodeVav},
+const Reader Readers[] = {
+    {"dst", decoders::DecodeDst}, {"exp", decoders::DecodeExp}, {"ksm", decoders::DecodeKsm},
+    {"pcs", decoders::DecodePcs}, {"10o", decoders::Decode10o}, {"jef", decoders::DecodeJef},
+    {"dxf", decoders::DecodeDxf}, {"vav", decoders::DecodeVav},
 };
 
 // The input as a design: a byte of colour entries (1 to 8), then records of
@@ -76,32 +76,36 @@ void DesignFromInput(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 5 * 20000) return 0;  // a long list says nothing a short one does not
     App.FlossFolder = fuzzsupport::Folder();
-    for (const Format& f : Formats) {
+    for (const ExportFormatRow& f : ExportFormatTable()) {
+        const Reader* reader = nullptr;
+        for (const Reader& r : Readers)
+            if (std::string(r.Ext) == f.Extension) reader = &r;
+        FUZZ_CHECK(reader != nullptr);  // every format is read back
         DesignFromInput(data, size);
         Export = {};
         Settings = {};
         Settings.ExportFormat = f.Index;
-        Settings.ExportFile = fuzzsupport::Folder() + "/Design." + f.Ext;
+        Settings.ExportFile = fuzzsupport::Folder() + "/Design." + f.Extension;
         std::remove(Settings.ExportFile.c_str());
-        bool written = ExportHandOff(f.Index != 8);
-        if (written && f.Index == 8) written = WritePatternFile(2);
+        bool written = ExportHandOff(f.WrittenByHandOff());
+        if (written && !f.WrittenByHandOff()) written = f.Write(Settings.ExportFile);
         const std::string bytes = fuzzsupport::ReadAll(Settings.ExportFile);
         if (!written) {
             // A list that a format cannot hold is refused before its file is made.
             FUZZ_CHECK(bytes.empty());
             continue;
         }
-        const decoders::Decoded file = f.Decode(bytes);
+        const decoders::Decoded file = reader->Decode(bytes);
         if (!file.Error.empty() || !file.Ended) {
-            std::fprintf(stderr, "%s: %s\n", f.Ext, file.Error.c_str());
+            std::fprintf(stderr, "%s: %s\n", f.Extension, file.Error.c_str());
             FUZZ_CHECK(file.Error.empty() && file.Ended);
         }
-        const bool drawing = f.Index == 7;
+        const bool drawing = std::string(f.Extension) == "dxf";
         const sewing::Sewing expected = sewing::Sew(drawing ? sewing::ListLines() : sewing::ListEvents());
         const sewing::Sewing sewn = sewing::Sew(file.Events);
         const std::string difference = sewing::Difference(sewn, expected, 0.1 + 1e-6, drawing);
         if (!difference.empty()) {
-            std::fprintf(stderr, "%s: %s\n", f.Ext, difference.c_str());
+            std::fprintf(stderr, "%s: %s\n", f.Extension, difference.c_str());
             FUZZ_CHECK(difference.empty());
         }
     }

@@ -2,9 +2,9 @@
 """Checks the include order of src/.
 
 The folders of src/ are floors, from the top down:
-    app > ui > render > engine > export > services > platform
+    app > ui/main > ui/dialogs > render > engine > export > services > platform
 A file may include files of its own floor and of the floors below it, never
-one above. A file and its header (same path, other extension) are one unit,
+one above: the main window uses the dialogs, never the other way round. A file and its header (same path, other extension) are one unit,
 and no two units may include each other, directly or round a circle.
 
     scripts/check_layers.py [SRC]      check SRC (default: src/ beside scripts/)
@@ -15,43 +15,71 @@ fault is listed), 2 when the tree cannot be read.
 """
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
-FLOORS = ["app", "ui", "render", "engine", "export", "services", "platform"]
+FLOORS = ["app", "ui/main", "ui/dialogs", "render", "engine", "export", "services", "platform"]
 SOURCE_ENDINGS = (".cpp", ".h")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"')
 
 
 def floor_of(rel):
-    """The floor of a path relative to src/ (its first folder), or None."""
-    first = rel.split("/", 1)[0]
-    return first if first in FLOORS and "/" in rel else None
+    """The floor of a path relative to src/ (the floor folder it lies in), or None."""
+    for floor in FLOORS:
+        if rel.startswith(floor + "/"):
+            return floor
+    return None
 
 
 def unit_of(rel):
     return os.path.splitext(rel)[0]
 
 
+def code_of(line, in_comment):
+    """The line with its comments blanked out, and whether a block comment is
+    still open at its end. Quoted texts are kept: a comment mark inside one
+    opens nothing."""
+    out = []
+    i, n = 0, len(line)
+    while i < n:
+        if in_comment:
+            end = line.find("*/", i)
+            if end < 0:
+                return "".join(out), True
+            out.append(" ")
+            i = end + 2
+            in_comment = False
+            continue
+        if line.startswith("//", i):
+            break
+        if line.startswith("/*", i):
+            in_comment = True
+            i += 2
+            continue
+        c = line[i]
+        if c in "\"'":
+            j = i + 1
+            while j < n and line[j] != c:
+                j += 2 if line[j] == "\\" else 1
+            out.append(line[i:j + 1])
+            i = j + 1
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out), in_comment
+
+
 def read_includes(path):
-    """The quoted includes of a file, with their line numbers; block comments skipped."""
+    """The quoted includes of a file, with their line numbers; comments skipped."""
     found = []
     in_comment = False
     with open(path, encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
-            text = line
-            if in_comment:
-                end = text.find("*/")
-                if end < 0:
-                    continue
-                text = text[end + 2:]
-                in_comment = False
+            text, in_comment = code_of(line, in_comment)
             m = INCLUDE.match(text)
             if m:
                 found.append((number, m.group(1)))
-            start = text.find("/*")
-            if start >= 0 and text.find("*/", start + 2) < 0:
-                in_comment = True
     return found
 
 
@@ -167,16 +195,22 @@ def check(src):
 
 
 def self_test():
-    """Builds small trees that break each rule once and one that keeps both."""
+    """Builds small trees that break each rule once and some that keep them,
+    and checks each both through check() and through the whole command, whose
+    exit status must say what check() found."""
     cases = [
         ("keeps the rules", {
-            "ui/a.cpp": '#include "ui/a.h"\n#include "engine/b.h"\n',
-            "ui/a.h": '#include "platform/c.h"\n',
+            "ui/main/a.cpp": '#include "ui/main/a.h"\n#include "ui/dialogs/d.h"\n#include "engine/b.h"\n',
+            "ui/main/a.h": '#include "platform/c.h"\n',
+            "ui/dialogs/d.h": "",
             "engine/b.h": "", "engine/b.cpp": '#include "engine/b.h"\n',
             "platform/c.h": "",
         }, 0),
         ("an include upwards", {
             "platform/c.cpp": '#include "services/d.h"\n', "services/d.h": "",
+        }, 1),
+        ("a dialog that includes the main window", {
+            "ui/dialogs/d.cpp": '#include "ui/main/a.h"\n', "ui/main/a.h": "",
         }, 1),
         ("a circle through a header and its source", {
             "engine/a.h": "", "engine/a.cpp": '#include "engine/a.h"\n#include "engine/b.h"\n',
@@ -187,11 +221,24 @@ def self_test():
             "render/c.h": "", "render/c.cpp": '#include "render/a.h"\n',
         }, 1),
         ("a file outside the floors", {"tools/x.cpp": ""}, 1),
+        ("a file in ui/ but in neither of its floors", {"ui/x.cpp": ""}, 1),
         ("an include in a block comment", {
-            "platform/c.cpp": '/* an old way:\n#include "ui/a.h"\n*/\n', "ui/a.h": "",
+            "platform/c.cpp": '/* an old way:\n#include "ui/main/a.h"\n*/\n', "ui/main/a.h": "",
         }, 0),
+        ("a one-line block comment before an upward include", {
+            "platform/c.cpp": '/* a note */\n#include "ui/main/a.h"\n', "ui/main/a.h": "",
+        }, 1),
+        ("a second block comment opened on the line that closes one", {
+            "platform/c.cpp": '/* one */ /* two\n#include "ui/main/a.h"\n*/\n', "ui/main/a.h": "",
+        }, 0),
+        ("a block comment mark inside a line comment", {
+            "platform/c.cpp": '// see /* here\n#include "ui/main/a.h"\n', "ui/main/a.h": "",
+        }, 1),
+        ("an include after a comment on its own line", {
+            "platform/c.cpp": '/* a note */ #include "ui/main/a.h"\n', "ui/main/a.h": "",
+        }, 1),
     ]
-    failed = 0
+    failed = []
     for title, tree, expected in cases:
         with tempfile.TemporaryDirectory() as root:
             for rel, text in tree.items():
@@ -200,9 +247,14 @@ def self_test():
                     f.write(text)
             faults = check(root)[2]
             if (1 if faults else 0) != expected:
-                failed += 1
+                failed.append(title)
                 print(f"self-test failed: {title}: {faults or 'no fault found'}")
-    print(f"layer check self-test: {len(cases) - failed} of {len(cases)} cases as expected")
+            run = subprocess.run([sys.executable, os.path.abspath(__file__), root],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if run.returncode != expected:
+                failed.append(title)
+                print(f"self-test failed: {title}: the command exits {run.returncode}, expected {expected}")
+    print(f"layer check self-test: {len(cases) - len(set(failed))} of {len(cases)} cases as expected")
     return 1 if failed else 0
 
 

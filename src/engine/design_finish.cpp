@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "engine/design_finish.h"
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "engine/emission.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
+#include "services/settings_file.h"
 
 namespace {
 

@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "engine/emission.h"
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "engine/private_fonts.h"
 #include "engine/stitch_primitives.h"
 #include "services/core_helpers.h"
+#include "services/settings_file.h"
 
 namespace {
 

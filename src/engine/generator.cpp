@@ -1,7 +1,4 @@
-#include "services/settings_file.h"
 #include "engine/generator.h"
-
-#include "engine/design_limits.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,14 +8,16 @@
 #include <vector>
 
 #include "engine/design_finish.h"
+#include "engine/design_limits.h"
 #include "engine/emission.h"
+#include "services/app_globals.h"
+#include "services/core_helpers.h"
+#include "services/language_table.h"
+#include "services/messages.h"
+#include "services/settings_file.h"
 #include "platform/ansi_text.h"
 #include "platform/font_surface.h"
 #include "platform/surface.h"
-#include "services/language_table.h"
-#include "services/messages.h"
-#include "services/app_globals.h"
-#include "services/core_helpers.h"
 
 std::function<float()> DefaultRandomSource() {
     // A fixed start: the program never seeds the colour modes' random numbers.

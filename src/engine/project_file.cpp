@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "engine/project_file.h"
 
 #include <cmath>
@@ -11,11 +10,12 @@
 #include "engine/design_limits.h"
 #include "engine/design_model.h"
 #include "engine/generator.h"
-#include "platform/ansi_text.h"
 #include "services/app_globals.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
+#include "services/settings_file.h"
+#include "platform/ansi_text.h"
 
 const std::string ProjectTitle = "Orvantelle Dezozudud";
 const std::string DesignStateName = "OrvantelleLet";

@@ -5,6 +5,7 @@
 
 #include "engine/design_model.h"
 #include "export/export_dispatch.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
@@ -57,19 +58,6 @@ int32_t ThreadRGB(double slot, bool mapped) { return PaletteEntry(slot, mapped).
 std::string ThreadName(double slot, bool mapped) { return PaletteEntry(slot, mapped).ColourName[1]; }
 std::string ThreadBrand(double slot, bool mapped) { return PaletteEntry(slot, mapped).BrandName[1]; }
 
-int16_t ExportFormatCode(int exportFormat) {
-    switch (exportFormat) {
-    case 1: return 1;   // Tajima DST
-    case 2: return 2;   // Melco EXP
-    case 3: return 4;   // Pfaff KSM
-    case 4: return 5;   // Pfaff PCS
-    case 5: return 6;   // Toyota 10o
-    case 6: return 7;   // Janome JEF
-    case 7: return 50;  // AutoCAD DXF
-    default: return 0;  // the pattern file has its own writer
-    }
-}
-
 bool ExportHandOff(bool forMachine) {
     ExportState& e = Export;
     const int n = Engine.ColourSequence.InBounds(0) ? MaxOf(0, static_cast<int>(Engine.ColourSequence[0])) : 0;
@@ -112,12 +100,12 @@ bool ExportHandOff(bool forMachine) {
     // Tenths of a millimetre per design unit.
     const auto s = static_cast<float>(App.TwipsPerPixelX * static_cast<double>(Engine.LetterHeight) * 254 / 1440);
 
-    const int exportFormat = Settings.ExportFormat;
+    const ExportFormatRow* format = ExportFormatOf(Settings.ExportFormat);
     e.StitchesReady = true;
     e.StitchScale = 2;
     e.CurrentColour = 0;
     e.LastColour = 0;
-    e.DstTrimPairs = exportFormat == 1 || exportFormat == 8 || !forMachine;
+    e.DstTrimPairs = (format && format->TrimPairs) || !forMachine;
 
     // The stitches of each colour entry in stitching order, gathered in one
     // pass over the list instead of one pass per entry.
@@ -170,7 +158,7 @@ bool ExportHandOff(bool forMachine) {
         }
         return true;
     }
-    if (exportFormat == 8) return true;  // the pattern file is written by its own writer
-    const int16_t code = ExportFormatCode(exportFormat);
-    return code != 0 && ExportMachineFile(code, 0);
+    if (!format) return false;                        // no such format
+    if (!format->WrittenByHandOff()) return true;     // the pattern file is written by its own writer
+    return ExportMachineFile(format->WriterCode, 0, Settings.ExportFile);
 }

@@ -22,11 +22,9 @@ std::string ThreadBrand(double slot, bool mapped);
 // Hands the current design to the export: the colour table, the pattern
 // values and the machine stitch list, regrouped colour entry by colour entry
 // in machine units. forMachine true (every machine and drawing format) then
-// runs the writer of ExportFormat; false (the family's pattern file) shifts
-// the list into the pattern's frame and leaves the writing to the caller.
-// False when a point does not fit the machine list or the writer failed.
+// runs the writer of ExportFormat on ExportFile; false (the family's pattern
+// file) shifts the list into the pattern's frame and leaves the writing to
+// the caller. False when a point does not fit the machine list, ExportFormat
+// names no format or the writer failed.
 [[nodiscard]] bool ExportHandOff(bool forMachine);
 
-// The writer code of ExportMachineFile for an export format index 1-7; 0 for
-// the pattern file (8) and anything else.
-int16_t ExportFormatCode(int exportFormat);

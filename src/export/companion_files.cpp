@@ -1,8 +1,7 @@
-#include "platform/ansi_text.h"
-#include "services/settings_file.h"
 #include "export/companion_files.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
@@ -10,6 +9,7 @@
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
 #include "services/language_table.h"
+#include "platform/ansi_text.h"
 
 namespace {
 // The export path without the extension of its file name. A dot in a folder
@@ -95,12 +95,19 @@ std::string PrintedNumber(long long value) {
     return (value < 0 ? "-" : " ") + std::to_string(std::llabs(value)) + " ";
 }
 
-bool WriteColourCompanionFiles(bool with00o) {
+std::vector<std::string> ColourCompanionFiles(const std::string& path, bool with00o) {
+    const std::string base = CompanionBase(path);
+    std::vector<std::string> files{base + ".edr", base + ".rgb", base + ".txt"};
+    if (with00o) files.push_back(base + ".00o");
+    return files;
+}
+
+bool WriteColourCompanionFiles(const std::string& path, bool with00o) {
     const ExportState& e = Export;
-    const std::string base = CompanionBase(Settings.ExportFile);
+    const std::vector<std::string> files = ColourCompanionFiles(path, with00o);
     // The file name is the file system's (UTF-8); the summary is Windows-1252
     // throughout, so a character it has no byte for is written as "?".
-    const std::string productName = Utf8ToAnsi(FileNamePart(1 + 4, Settings.ExportFile));
+    const std::string productName = Utf8ToAnsi(FileNamePart(1 + 4, path));
     const int n = e.CurrentColour;
     // Every colour must be known before anything is written.
     for (int i = 1; i <= n; ++i) {
@@ -110,12 +117,12 @@ bool WriteColourCompanionFiles(bool with00o) {
     auto colours = [&] {
         for (int i = 1; i <= n; ++i) PutRepeatedLong(1, ExportedColour(i).RGB[1]);
     };
-    if (!WriteCompanion(base + ".edr", colours)) return false;
-    if (!WriteCompanion(base + ".rgb", colours)) return false;
+    if (!WriteCompanion(files[0], colours)) return false;
+    if (!WriteCompanion(files[1], colours)) return false;
 
     LoadThreadMap(App.FlossFolder + "/SwpMap1.tbl", FileFields.ThreadMap, FileFields.ThreadMapCount, true, false);
-    if (!WriteCompanion(base + ".txt", [&] { WriteSummary(n, productName); })) return false;
+    if (!WriteCompanion(files[2], [&] { WriteSummary(n, productName); })) return false;
 
-    if (with00o && !WriteCompanion(base + ".00o", [&] { WriteColourTable00o(n); })) return false;
+    if (with00o && !WriteCompanion(files[3], [&] { WriteColourTable00o(n); })) return false;
     return true;
 }

@@ -1,9 +1,7 @@
-#include "services/settings_file.h"
 #include "export/dst_writer.h"
 
 #include <string>
 
-#include "export/companion_files.h"
 #include "export/machine_stitches.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
@@ -89,12 +87,12 @@ void BuildDstCodeTable() {
     }
 }
 
-bool WriteDstFile() {
+bool WriteDstFile(const std::string& path) {
     ExportState& e = Export;
     int32_t recordCount = 0;
     int32_t colourChanges = 0;
 
-    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         PutRepeatedByte(512, ' ');  // the header is written over this at the end
         BuildDstCodeTable();
         const int32_t trimFirst = PatternOf(13, -1) | JumpBit;
@@ -147,6 +145,4 @@ bool WriteDstFile() {
         OutFile.Seek(end);
         PutRepeatedLong(1, EndRecord);
     });
-    if (!written) return false;
-    return WriteColourCompanionFiles(false);
 }

@@ -2,6 +2,7 @@
 // Tajima DST: a 512-byte text header, one 3-byte balanced-ternary record per
 // move, and an end record.
 #include <cstdint>
+#include <string>
 
 #include "services/bounded_array.h"
 
@@ -21,8 +22,8 @@ extern DstWriterState DstWriter;
 // Fills DstCodes for every value -121..121.
 void BuildDstCodeTable();
 
-// Writes the machine stitch list to ExportFile as a DST file, then the
-// companion files. The design's y grows downwards while DST's grows to the
-// north, so y moves are written negated: the file sews the right way up.
-// False when the file or a companion file could not be written.
-[[nodiscard]] bool WriteDstFile();
+// Writes the machine stitch list to path as a DST file. The design's y grows
+// downwards while DST's grows to the north, so y moves are written negated:
+// the file sews the right way up. False when it could not be written; the
+// previous file of that name then stays as it was.
+[[nodiscard]] bool WriteDstFile(const std::string& path);

@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "export/dxf_writer.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/colour_model.h"
 #include "services/core_helpers.h"
@@ -74,9 +72,9 @@ int16_t NearestAcadColour(int16_t colour) {
     return static_cast<int16_t>(NearestPaletteColour(ExportedColour(colour).RGB[1], ColourModel.AcadColours, 1, 255));
 }
 
-bool WriteDxfFile() {
+bool WriteDxfFile(const std::string& path) {
     ExportState& e = Export;
-    return RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         const float s = DrawingScale;
         const int ow = (e.PatternWidth & 1) != 0 ? 1 : 0;
         const int oh = (e.PatternHeight & 1) != 0 ? 1 : 0;
@@ -204,7 +202,9 @@ bool WriteDxfFile() {
             if (rec.Flag == FlagStitch && e.StitchIndex > 1) {
                 const MachineStitch prev = e.MachineStitches[e.StitchIndex - 1];
                 Group(0, "LINE");
-                Group(8, layerOf(prev.Colour));
+                // The thread that sews the stitch draws it: the first stitch of
+                // a colour entry starts at a record of the entry before.
+                Group(8, layerOf(rec.Colour));
                 if (endKnown && prev.X == endX && prev.Y == endY) {
                     Group(10, std::string_view(endXText, endXSize));
                     Group(20, std::string_view(endYText, endYSize));

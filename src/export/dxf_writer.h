@@ -10,7 +10,6 @@
 // searched in ColourModel.AcadColours; among equals the lowest index.
 int16_t NearestAcadColour(int16_t colour);
 
-// Writes the machine stitch list to ExportFile as a DXF drawing (no companion
-// files). False when it could not be written; the previous file of that name
-// then stays as it was.
-[[nodiscard]] bool WriteDxfFile();
+// Writes the machine stitch list to path as a DXF drawing. False when it could
+// not be written; the previous file of that name then stays as it was.
+[[nodiscard]] bool WriteDxfFile(const std::string& path);

@@ -1,10 +1,8 @@
-#include "services/settings_file.h"
 #include "export/jef_writer.h"
 
 #include <cstdlib>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/core_helpers.h"
 #include "services/file_fields.h"
@@ -100,9 +98,9 @@ int NearestJanomeThread(int32_t colour) {
     return NearestPaletteColour(colour, palette, 1, MinOf(t.Upper(), JanomeThreadCount));
 }
 
-bool WriteJanomeFile() {
+bool WriteJanomeFile(const std::string& path) {
     ExportState& e = Export;
-    return RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         PutRepeatedLong(1, 0);  // offset of the stitch data, written at the end
         PutRepeatedLong(1, 10);
         PutRepeatedByte(16, 0);

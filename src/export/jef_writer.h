@@ -40,7 +40,6 @@ int32_t JefHoopCode(const JefExtents& design);
 // a hoop the design does not fit.
 std::array<int32_t, 16> JefHoopEdges(const JefExtents& design);
 
-// Writes the machine stitch list to ExportFile as a JEF file (no companion
-// files). False when it could not be written; the previous file of that name
-// then stays as it was.
-[[nodiscard]] bool WriteJanomeFile();
+// Writes the machine stitch list to path as a JEF file. False when it could
+// not be written; the previous file of that name then stays as it was.
+[[nodiscard]] bool WriteJanomeFile(const std::string& path);

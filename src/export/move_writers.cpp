@@ -1,12 +1,9 @@
-#include "services/settings_file.h"
 #include "export/move_writers.h"
 
 #include <cstdlib>
 #include <initializer_list>
 
-#include "export/companion_files.h"
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
 
@@ -25,9 +22,9 @@ void MachineMove(int32_t i, int32_t& dx, int32_t& dy) {
 }
 }  // namespace
 
-bool WriteExpFile() {
+bool WriteExpFile(const std::string& path) {
     ExportState& e = Export;
-    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         e.MaxMove = 127;
         int currentColour = FirstColour();
         for (e.StitchIndex = 1; e.StitchIndex <= e.MachineStitchCount; ++e.StitchIndex) {
@@ -49,13 +46,11 @@ bool WriteExpFile() {
             WriterProgressTick();
         }
     });
-    if (!written) return false;
-    return WriteColourCompanionFiles(false);
 }
 
-bool WriteKsmFile() {
+bool WriteKsmFile(const std::string& path) {
     ExportState& e = Export;
-    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         e.MaxMove = 121;
         const int32_t count = e.MachineStitchCount;
         int32_t cursor = 1;
@@ -105,13 +100,11 @@ bool WriteKsmFile() {
         }
         PutBytes({0x00, 0x00, 0x88, 0x00, 0x00, 0x00});
     });
-    if (!written) return false;
-    return WriteColourCompanionFiles(false);
 }
 
-bool Write10oFile() {
+bool Write10oFile(const std::string& path) {
     ExportState& e = Export;
-    const bool written = RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         e.MaxMove = 127;
         int currentColour = FirstColour();
         bool stitchWritten = false;
@@ -140,6 +133,4 @@ bool Write10oFile() {
         }
         PutBytes({0x87, 0x00, 0x00});
     });
-    if (!written) return false;
-    return WriteColourCompanionFiles(true);
 }

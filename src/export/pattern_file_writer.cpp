@@ -1,8 +1,6 @@
-#include "services/settings_file.h"
 #include "export/pattern_file_writer.h"
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
 
@@ -40,10 +38,10 @@ void PutColourRecord(const ThreadColourRecord& c) {
 }
 }  // namespace
 
-bool WritePatternFile(int16_t mode) {
+bool WritePatternFile(const std::string& path, int16_t mode) {
     ExportState& e = Export;
     if (mode != 2) return false;
-    return RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         e.FileVersion = PatternFileVersion;
         e.HeaderSingle = 1.7f;
         PutFieldString("Orvantelle VAV", 0);

@@ -1,11 +1,10 @@
-#include "services/settings_file.h"
 #include "export/pcs_writer.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "export/machine_stitches.h"
-#include "services/settings_file.h"
 #include "services/byte_files.h"
 #include "services/file_fields.h"
 
@@ -45,14 +44,9 @@ PcsSlots AssignPcsSlots() {
     return slots;
 }
 
-bool WritePcsFile() {
+bool WritePcsFile(const std::string& path) {
     ExportState& e = Export;
-    // The record count is a 16-bit field: refused before the file is opened.
-    if (e.MachineStitchCount > 65535) {
-        e.Refusal = ExportRefusal::TooManyStitches;
-        return false;
-    }
-    return RunMachineWriter(Settings.ExportFile, [&] {
+    return RunMachineWriter(path, [&] {
         const PcsSlots slots = AssignPcsSlots();
         PutRepeatedByte(1, 0x32);
         PutRepeatedByte(1, 3);
@@ -81,7 +75,8 @@ bool WritePcsFile() {
             WriterProgressTick();
         }
         PutRepeatedByte(14, 0);
-        if (stitchCount > 65535) throw std::overflow_error("too many records for the count field");
+        // The dispatch refuses a longer list before the file is opened (the format's row).
+        if (stitchCount > std::numeric_limits<uint16_t>::max()) throw std::overflow_error("too many records for the count field");
         OutFile.Seek(countAt);
         PutRepeatedInteger(1, static_cast<int16_t>(static_cast<uint16_t>(stitchCount)));
     });

@@ -4,6 +4,7 @@
 // grows to the north) with a
 // colour record before each colour's first stitch.
 #include <cstdint>
+#include <string>
 
 #include "services/bounded_array.h"
 
@@ -19,8 +20,7 @@ struct PcsSlots {
 };
 PcsSlots AssignPcsSlots();
 
-// Writes the machine stitch list to ExportFile as a PCS file (no companion
-// files). False when it could not be written, or when the list holds more
-// than 65535 records, which the count field cannot hold; the previous file of
-// that name then stays as it was.
-[[nodiscard]] bool WritePcsFile();
+// Writes the machine stitch list to path as a PCS file. False when it could
+// not be written, or when the list holds more records than the 16-bit count
+// field can hold; the previous file of that name then stays as it was.
+[[nodiscard]] bool WritePcsFile(const std::string& path);

@@ -1,12 +1,12 @@
-#include "services/settings_file.h"
 #include "render/object_frames.h"
 
 #include <cmath>
 
-#include "platform/surface.h"
 #include "render/preview_state.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
+#include "services/settings_file.h"
+#include "platform/surface.h"
 
 ObjectFramesState ObjectFrames;
 

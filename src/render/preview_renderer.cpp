@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "render/preview_renderer.h"
 
 #include <algorithm>
@@ -6,12 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/design_model.h"
-#include "platform/surface.h"
 #include "render/needle_simulation.h"
 #include "render/object_frames.h"
+#include "engine/design_model.h"
 #include "services/app_globals.h"
 #include "services/colour_model.h"
+#include "services/settings_file.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -71,7 +71,10 @@ void PreparePreview(Surface& surface) {
 }
 
 void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surface* vRuler, float factor) {
-    // 1. Shading colours, in the drawing's own table.
+    // The shaded look draws each thread from its own colour to a darker tone;
+    // the tones live in the preview's own table, apart from the shared one the
+    // other drawings fill. Over the background texture the dark tone is a
+    // shade lighter.
     GradFillState& shades = PreviewRenderer.PreviewShades;
     const int16_t savedEffect = Settings.Effect3D;
     if (savedEffect != 0) {
@@ -82,30 +85,35 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
             SetGradientColors(e, thread, MixColours(thread, 0, darkWeight), shades);
         }
     }
-    // 2. The slow redraw draws plain lines.
+    // The slow redraw draws plain lines, one step at a time; the shaded look
+    // is given back at the end.
     if (App.NeedleSimRunning) Settings.Effect3D = 0;
-    // 3. The main preview and dialog samples, not the magnifier.
+    // Factor 1 is the main preview or a dialog's sample; the magnifier draws
+    // enlarged and must leave the preview's hover and selection state alone.
     const bool previewDrawing = factor == 1.0f;
 
-    // 4. A fresh picture carries no frame. Only the main preview's hover
+    // A fresh picture carries no frame. Only the main preview's hover
     // state describes this picture; the magnifier leaves it alone.
     PreparePreview(surface);
     if (previewDrawing) Engine.HoverObject = 0;
     // The main window's ruler marks went with the old picture, also when no
     // rulers are laid over an empty design: none may be inverted back in.
     if (Settings.RulersMode != 0 && hRuler && vRuler) Engine.RulerMarkX = Engine.RulerMarkY = 100000;
-    // 5.
+    // The selection frame went with the old picture: marked as not shown, it
+    // is not inverted off the new one.
     if (previewDrawing) ObjectFrames.SelectionState[0].X = -100000;
 
-    // 6.
+    // A design of the zero record alone leaves the cleared picture.
     const int n = Engine.Stitches.Upper();
     if (n > 0) {
-        // 7.
+        // Zeros a caller or an old settings file may leave fall back to the
+        // defaults, so the drawing has a size and the slow redraw a pace.
         if (Engine.ShadeWidth == 0) Engine.ShadeWidth = 2;
         if (Settings.SimDelay == 0) Settings.SimDelay = 50;
         if (Engine.ZoomFactor == 0) Engine.ZoomFactor = 1.0f;
 
-        // 8.
+        // Twips per design unit at this zoom; the mark radius grows with the
+        // zoom and the mark size; the design's origin lies at the centre.
         const float scale = Engine.ZoomFactor * factor;
         const float r = ((scale - 1) * 0.5f + 1) * static_cast<float>((Settings.StitchDotMode / 4) + 1) * 15;
         const float uX = Engine.LetterHeight * App.TwipsPerPixelX * scale;
@@ -114,17 +122,17 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
         const float cx0 = surface.Width() * 0.5f, cy0 = surface.Height() * 0.5f;
         const uint32_t* greys = PreviewRenderer.PreviewGreys;
 
-        // 9. The design box, under the stitches.
+        // The design box, under the stitches.
         if (Settings.ShowBoundingBox) {
             surface.DrawStyle = DrawStyleDot;
             const RangePoint* box = Engine.ObjectRanges;
             surface.Box(uX * box[0].X + cx0, uY * box[0].Y + cy0, uX * box[1].X + cx0, uY * box[1].Y + cy0, greys[0]);
             surface.DrawStyle = DrawStyleSolid;
         }
-        // 10. The first record is drawn from the centre.
+        // The first record is drawn from the centre.
         surface.CurrentX = cx0;
         surface.CurrentY = cy0;
-        // 11. The needle of the slow redraw.
+        // The needle of the slow redraw.
         NeedleRun run;
         NeedlePrepare(run, surface, needle);
         const int markKind = Settings.StitchDotMode & 3;
@@ -151,11 +159,12 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
                 surface.CurrentY = cy;
             }
         };
-        // 12.
+        // The picture is shown once it is complete, not line by line (the
+        // slow redraw shows its own steps); the needle's clock starts now.
         surface.SetRedraw(false);
         NeedleClockStart(run);
 
-        // 13. In the simulation a start step comes first and long moves go in pieces.
+        // In the simulation a start step comes first and long moves go in pieces.
         const int16_t effect = Settings.Effect3D;
         const int shadeWidth = Engine.ShadeWidth;
         if (App.NeedleSimRunning) {
@@ -250,11 +259,12 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
             }
             drawMark(cx, cy);
         }
-        // 14.
+        // The needle's clock given back, and the picture back at its own place
+        // after sliding under the needle.
         NeedleFinish(run, surface);
         surface.Move(x0, y0);
 
-        // 15. The end marker: the outline of a plus sign around the last point.
+        // The end marker: the outline of a plus sign around the last point.
         if (Settings.ShowJumps) {
             const float px = static_cast<float>(App.TwipsPerPixelX), py = static_cast<float>(App.TwipsPerPixelY);
             surface.DrawStyle = DrawStyleSolid;
@@ -264,19 +274,20 @@ void DrawStitches(Surface& surface, NeedleShape* needle, Surface* hRuler, Surfac
                                                  {0, -8}, {4, 0}, {0, 8},  {8, 0},  {0, 4},  {-8, 0}};
             for (const auto& s : steps) surface.LineStep(s[0] * px, s[1] * py, 0xFFFFFF);
         }
-        // 16.
+        // The rulers' marks follow the design just drawn.
         if (Settings.RulersMode != 0 && hRuler && vRuler) LayRulers(surface, *hRuler, *vRuler);
-        // 17.
+        // Show the finished picture at once; then the needle can go.
         surface.SetRedraw(true);
         NeedleHide(run);
-        // 18.
+        // The main preview's selection frames go over the new picture.
         if (previewDrawing) RefreshSelection(surface, 2);
     }
-    // 19.
+    // The shaded look given back after a slow redraw, and the table's
+    // entry 0 back to black.
     if (savedEffect != 0) {
         Settings.Effect3D = savedEffect;
         SetGradientColors(0, 0, 0, shades);
     }
-    // 20.
+    // The drawing becomes the picture a repaint shows, without drawing again.
     if (n > 0) surface.MakePersistent();
 }

@@ -1,4 +1,3 @@
-#include "services/settings_file.h"
 #include "render/rulers.h"
 
 #include <algorithm>
@@ -6,8 +5,9 @@
 #include <string>
 
 #include "engine/design_model.h"
-#include "platform/surface.h"
 #include "services/app_globals.h"
+#include "services/settings_file.h"
+#include "platform/surface.h"
 
 namespace {
 

@@ -58,7 +58,8 @@ const NumberKey kNumberKeys[] = {
     {"ZoomLevl", &SettingsState::ZoomIndex, 0, 8},
     {"ShowRulr", &SettingsState::RulersMode, 0, 2},
     {"DspUnits", &SettingsState::DisplayUnits, 0, 2},
-    {"SaveType", &SettingsState::ExportFormat, 1, 8},
+    // A format's number from 1; which numbers name a format is the export's own table's business.
+    {"SaveType", &SettingsState::ExportFormat, 1, 32767},
     {"EmbThumb", &SettingsState::EmbedThumbnail, 0, 5},
     {"3DEffect", &SettingsState::Effect3D, 0, 2},
 };

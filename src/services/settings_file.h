@@ -39,7 +39,7 @@ struct SettingsState {
     int16_t RulersMode = -1;       // "ShowRulr" 0-2; -1 until the key has been read once
     int16_t DisplayUnits = 0;      // "DspUnits" 0-2
     std::string ExportFolder;      // "SavePath"
-    int16_t ExportFormat = 1;      // "SaveType" 1-8
+    int16_t ExportFormat = 1;      // "SaveType": the Index of a row of the export format table
     std::string ExportFile;        // "LastSave" (stored as the name only)
     std::string ProjectFolder;     // "ProjPath"
     std::string ProjectFile;       // "LastProj" (stored as the name only)

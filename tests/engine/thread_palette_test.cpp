@@ -9,6 +9,7 @@
 #include "services/app_globals.h"
 
 #include "engine/design_model.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "services/settings_file.h"
 
@@ -82,7 +83,10 @@ TEST_F(ThreadPalette, EntryZeroAndEntriesOutsideArEmpty) {
 
 TEST_F(ThreadPalette, FormatIndexesMapToWriterCodes) {
     const int codes[] = {0, 1, 2, 4, 5, 6, 7, 50, 0};
-    for (int f = 0; f <= 8; ++f) EXPECT_EQ(ExportFormatCode(f), codes[f]) << f;
+    for (int16_t f = 0; f <= 8; ++f) {
+        const ExportFormatRow* row = ExportFormatOf(f);
+        EXPECT_EQ(row ? row->WriterCode : 0, codes[f]) << f;
+    }
 }
 
 TEST_F(ThreadPalette, HandOffFillsTheColourTableAndPatternValues) {

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(CompanionFiles, SummaryOfTheWorkedExample) {
     WorkedExample();
-    ASSERT_TRUE(ExportMachineFile(1, 0));
+    ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     EXPECT_EQ(ReadAll(dir + "/Name.txt"),
               "Product Name: Name\r\n"
               "Number of colors used in sewout: 1 \r\n"
@@ -95,7 +95,7 @@ TEST_F(CompanionFiles, AuthorBlockOnlyWhenThereIsSomethingToSay) {
     for (const Case& c : cases) {
         Export.PatternAuthor = c.author;
         Export.PatternCopyright = c.copyright;
-        ASSERT_TRUE(WriteColourCompanionFiles(false));
+        ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, false));
         const std::string txt = ReadAll(dir + "/Name.txt");
         ASSERT_GE(txt.size(), c.tail.size());
         EXPECT_EQ(txt.substr(txt.size() - c.tail.size()), c.tail) << c.author << "/" << c.copyright;
@@ -111,7 +111,7 @@ TEST_F(CompanionFiles, BrandNamesGoThroughTheThreadCodeMap) {
     WriteAll(App.FlossFolder + "/SwpMap1.tbl", MapFile("Brother Polyester", "BP 40"));
     Export.MachineStitches.Redim(0, 1);
     Export.MachineStitchCount = 1;
-    ASSERT_TRUE(WriteColourCompanionFiles(false));
+    ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, false));
     const std::string txt = ReadAll(dir + "/Name.txt");
     EXPECT_NE(txt.find("CC1: Prussian Blue BP 40 007\r\n"), std::string::npos) << txt;
     EXPECT_NE(txt.find("CC2: Red Other Rayon 800\r\n"), std::string::npos) << txt;
@@ -121,7 +121,7 @@ TEST_F(CompanionFiles, BrandNamesGoThroughTheThreadCodeMap) {
 TEST_F(CompanionFiles, ShippedMapSpellsOutTheBrand) {
     App.FlossFolder = ProgramDir() + "/Floss";
     WorkedExample();
-    ASSERT_TRUE(WriteColourCompanionFiles(false));
+    ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, false));
     EXPECT_NE(ReadAll(dir + "/Name.txt").find("CC1: Prussian Blue Brother Polyester Embroidery Thread 007\r\n"),
               std::string::npos);
 }
@@ -133,7 +133,7 @@ TEST_F(CompanionFiles, ColourFilesHoldExactlyTheCurrentColours) {
     SetColour(1, "007", 0x804D5A, "Prussian Blue");
     SetColour(2, "800", 0x404DC4, "Red");
     SetColour(3, "507", 0x4D8157, "Emerald Green");
-    ASSERT_TRUE(WriteColourCompanionFiles(true));
+    ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, true));
     const std::string edr = ReadAll(dir + "/Name.edr");
     EXPECT_EQ(edr, std::string("\x5A\x4D\x80\x00\xC4\x4D\x40\x00\x57\x81\x4D\x00", 12));
     EXPECT_EQ(ReadAll(dir + "/Name.rgb"), edr);
@@ -142,7 +142,7 @@ TEST_F(CompanionFiles, ColourFilesHoldExactlyTheCurrentColours) {
     // A later export with fewer colours leaves no trace of the older ones.
     SetColourCount(1);
     SetColour(1, "800", 0x404DC4, "Red");
-    ASSERT_TRUE(WriteColourCompanionFiles(true));
+    ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, true));
     EXPECT_EQ(ReadAll(dir + "/Name.edr"), std::string("\xC4\x4D\x40\x00", 4));
     EXPECT_EQ(ReadAll(dir + "/Name.rgb"), std::string("\xC4\x4D\x40\x00", 4));
     EXPECT_EQ(ReadAll(dir + "/Name.00o").size(), 130u + 43u);
@@ -156,7 +156,7 @@ TEST_F(CompanionFiles, ColourTableBeside10oFiles) {
     SetColour(3, "12345678901234567890", 0x4D8157, "A very long colour name");
     Export.MachineStitches.Redim(0, 2);
     Export.MachineStitchCount = 2;
-    ASSERT_TRUE(WriteColourCompanionFiles(true));
+    ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, true));
     const std::string f = ReadAll(dir + "/Name.00o");
     ASSERT_EQ(f.size(), 130u + 3 * 43u);
     EXPECT_EQ(f.substr(0, 75), std::string(75, '\0'));
@@ -182,7 +182,7 @@ TEST_F(CompanionFiles, ADotInAFolderNameIsNoExtension) {
     SetColour(1, "007", 0x804D5A, "Prussian Blue");
     Export.MachineStitches.Redim(0, 1);
     Export.MachineStitchCount = 1;
-    ASSERT_TRUE(WriteColourCompanionFiles(false));
+    ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, false));
     EXPECT_TRUE(std::filesystem::exists(dir + "/my.designs/Name.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/my.txt"));
     EXPECT_EQ(ReadAll(dir + "/my.designs/Name.txt").substr(0, 20), "Product Name: Name\r\n");
@@ -202,7 +202,7 @@ TEST_F(CompanionFiles, TheSummaryIsWindows1252ThroughoutWhateverTheFileName) {
     Export.PatternCopyright = "\xA9 2026";  // Windows-1252, as the design keeps it
     for (const Case& c : cases) {
         Settings.ExportFile = dir + "/" + c.name + ".dst";
-        ASSERT_TRUE(WriteColourCompanionFiles(false)) << c.written;
+        ASSERT_TRUE(WriteColourCompanionFiles(Settings.ExportFile, false)) << c.written;
         const std::string txt = ReadAll(dir + "/" + c.name + ".txt");
         EXPECT_EQ(txt.substr(0, txt.find("\r\n")), std::string("Product Name: ") + c.written);
         EXPECT_NE(txt.find("Copyright:  \xA9 2026\r\n"), std::string::npos);

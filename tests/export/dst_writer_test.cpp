@@ -103,7 +103,7 @@ TEST_F(DstWriter, CodeTableGivesTheStandardPatterns) {
 
 TEST_F(DstWriter, EmptyOneSlotDesignIs522Bytes) {
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
-    ASSERT_TRUE(ExportMachineFile(1, 0));
+    ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     const std::string file = ReadAll(Settings.ExportFile);
     ASSERT_EQ(file.size(), 522u);
     EXPECT_EQ(file.substr(0, 512), Header(2, 0, 0, 0, 0, 0));
@@ -115,7 +115,7 @@ TEST_F(DstWriter, WorkedExampleWithYTowardsTheNorth) {
     // One colour: a jump to (100, 40), stitches at (110, 40) and (300, 40) in
     // tenths, below the origin on screen, framed by origin jumps.
     handlists::AddWorkedExample();
-    ASSERT_TRUE(ExportMachineFile(1, 0));
+    ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
 
     const std::string lock = Hex("01 00 03 02 00 03 01 00 03 02 00 03 01 00 03 02 00 03");
     const std::string trim = Hex("45 01 83 8A 02 83");
@@ -133,7 +133,7 @@ TEST_F(DstWriter, WorkedExampleWithYTowardsTheNorth) {
 TEST_F(DstWriter, ScreenUpIsNorthAndScreenDownIsSouth) {
     // Up 10 tenths on screen (y -20 units), down again, then a long jump up-left.
     SetList({{0, 0, 1, 1}, {0, -20, 1, 1}, {0, 0, 1, 0}, {-500, -200, 1, 1}});
-    ASSERT_TRUE(ExportMachineFile(1, 0));
+    ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     const std::string file = ReadAll(Settings.ExportFile);
     EXPECT_EQ(file.substr(512, 9), Hex("00 00 83 A0 00 83 50 00 03"));
     const auto decoded = dsttest::DecodeDst(file);
@@ -155,7 +155,7 @@ TEST_F(DstWriter, ColourChangesAndLongMovesAreCounted) {
     SetList({{0, 0, 1, 1}, {600, 200, 1, 0}, {600, 200, 2, 1}, {600, 200, 2, 0}});
     Export.PatternColourCount = 2;
     Export.ColourTable.Redim(0, 2);
-    ASSERT_TRUE(ExportMachineFile(1, 0));
+    ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     const std::string file = ReadAll(Settings.ExportFile);
     // (300, 100) down-right: three stitch pieces (121, -40), (121, -41), (58, -19).
     BuildDstCodeTable();
@@ -174,7 +174,7 @@ TEST_F(DstWriter, ColourChangesAndLongMovesAreCounted) {
 TEST_F(DstWriter, FailedOpenLeavesNoFile) {
     Settings.ExportFile = dir + "/missing/Name.dst";
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
-    EXPECT_FALSE(ExportMachineFile(1, 0));
+    EXPECT_FALSE(ExportMachineFile(1, 0, Settings.ExportFile));
     EXPECT_EQ(Export.WriterStage, 2);
     EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
 }
@@ -185,7 +185,7 @@ TEST_F(DstWriter, FailureWhileWritingKeepsThePreviousFile) {
     Export.ProgressTickHook = [](int16_t, const std::string&) {
         if (Export.StitchIndex == 2) throw std::runtime_error("disk full");
     };
-    EXPECT_FALSE(ExportMachineFile(1, 0));
+    EXPECT_FALSE(ExportMachineFile(1, 0, Settings.ExportFile));
     EXPECT_EQ(Export.WriterStage, 3);
     EXPECT_EQ(ReadAll(Settings.ExportFile), "previous export");
     // Nothing else was left beside it: no temporary, no companion files.
@@ -195,7 +195,7 @@ TEST_F(DstWriter, FailureWhileWritingKeepsThePreviousFile) {
 
     // A complete write replaces the old file.
     Export.ProgressTickHook = nullptr;
-    EXPECT_TRUE(ExportMachineFile(1, 0));
+    EXPECT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     EXPECT_EQ(ReadAll(Settings.ExportFile).size(), 512u + 9u + 4u);
 }
 
@@ -203,7 +203,7 @@ TEST_F(DstWriter, TargetThatCannotBeReplacedFails) {
     Settings.ExportFile = dir + "/Folder.dst";
     std::filesystem::create_directory(Settings.ExportFile);
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
-    EXPECT_FALSE(ExportMachineFile(1, 0));
+    EXPECT_FALSE(ExportMachineFile(1, 0, Settings.ExportFile));
     EXPECT_TRUE(std::filesystem::is_directory(Settings.ExportFile));
 }
 
@@ -216,7 +216,7 @@ TEST_F(DstWriter, ProgressTickAfterEveryRecord) {
         ++ticks;
     };
     SetList({{0, 0, 1, 1}, {600, 0, 1, 0}, {0, 0, 1, 1}});
-    ASSERT_TRUE(ExportMachineFile(1, 0));
+    ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     EXPECT_EQ(ticks, 3);
 }
 
@@ -237,7 +237,7 @@ TEST_F(DstWriter, ColourChangesFollowTheFirstRecordsColour) {
     Export.ColourTable.Redim(0, 3);
     for (const Case& c : cases) {
         SetList(c.list);
-        ASSERT_TRUE(ExportMachineFile(1, 0));
+        ASSERT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
         const std::string file = ReadAll(Settings.ExportFile);
         EXPECT_EQ(file.substr(512, file.size() - 516), Hex(c.records)) << c.records;
     }

@@ -16,6 +16,8 @@
 #include "services/colour_model.h"
 #include "services/file_fields.h"
 #include "services/language_table.h"
+#include "format_decoders.h"
+#include "sewing_compare.h"
 #include "writer_test_support.h"
 
 using testsupport::ReadAll;
@@ -151,12 +153,75 @@ TEST_F(DxfAndPattern, DxfColourEntriesOfOneThreadShareALayer) {
     }
     EXPECT_EQ(named007, 1);
     EXPECT_EQ(named208, 1);
-    // The lines of colour 3 go to the layer of its thread, the first one's.
+    // Each line goes to the layer of the thread that sews it: colour 2's to
+    // its own, colour 3's to the first one's.
     const Pairs lines = From(p, " 2", "ENTITIES", 15);
     ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{" 8", "BRP-007"}));
-    EXPECT_EQ(lines[8], (std::pair<std::string, std::string>{" 8", "BRP-208"}));
+    EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{" 8", "BRP-208"}));
+    EXPECT_EQ(lines[8], (std::pair<std::string, std::string>{" 8", "BRP-007"}));
     EXPECT_EQ(lines[14], (std::pair<std::string, std::string>{" 8", "BRP-007"}));
+}
+
+TEST_F(DxfAndPattern, DxfFirstStitchOfAnEntryIsDrawnInItsThread) {
+    // Colour 2 begins with a stitch: its first line runs from the last lock
+    // record of colour 1 and belongs to the thread that sews it, as in every
+    // machine format; the first stitch of colour 1 follows a jump and its
+    // lock block. Built as the hand-off builds it, then read back.
+    Export.DstTrimPairs = false;
+    Export.StitchScale = 2;
+    Export.LastColour = 0;
+    const struct {
+        int colour;
+        bool jump;
+        double x, y;
+    } points[] = {{1, true, 0, 0}, {1, true, 10, 0}, {1, false, 20, 0}, {2, false, 30, 0}, {2, false, 40, 5}, {2, true, 0, 0}};
+    for (const auto& pt : points) {
+        Export.CurrentColour = static_cast<int16_t>(pt.colour);
+        Export.JumpFlag = pt.jump;
+        ASSERT_TRUE(AddMachineStitch(pt.x, pt.y));
+    }
+    Export.PatternWidth = 100;
+    Export.PatternHeight = 100;
+    const decoders::Decoded d = decoders::DecodeDxf(Write(50, "dxf"));
+    ASSERT_EQ(d.Error, "");
+    EXPECT_EQ(d.Fields.at("layers used"), "BRP-007|BRP-208|BRP-208|");
+    // The second thread's first line starts where the first thread's last one ended.
+    std::vector<decoders::EventKind> kinds;
+    for (const auto& ev : d.Events) kinds.push_back(ev.Kind);
+    using decoders::EventKind;
+    EXPECT_EQ(kinds, (std::vector<EventKind>{EventKind::Jump, EventKind::Stitch, EventKind::ColourChange,
+                                              EventKind::Stitch, EventKind::Stitch}));
+}
+
+TEST_F(DxfAndPattern, DxfReadsBackAsTheListIsDrawn) {
+    // Colours 1 and 3 are one thread; colour 2 between them draws no line
+    // (a jump and its lock block only), so the drawing cannot show the change
+    // from 1 to 3 while a change of thread stays one; colour 4 draws on a
+    // thread of its own.
+    writertest::SetColours(4);
+    for (int i = 1; i <= 4; ++i) Export.ColourTable[i].Code[1] = i == 1 || i == 3 ? "007" : "00" + std::to_string(i);
+    Export.DstTrimPairs = true;
+    Export.StitchScale = 2;
+    Export.LastColour = 0;
+    const struct {
+        int colour;
+        bool jump;
+        double x, y;
+    } points[] = {{1, true, 0, 0},  {1, true, 10, 0},  {1, false, 20, 0}, {2, true, 50, 50},
+                  {3, false, 25, 5}, {3, false, 30, 0}, {4, false, 35, 5}, {4, true, 0, 0}};
+    for (const auto& pt : points) {
+        Export.CurrentColour = static_cast<int16_t>(pt.colour);
+        Export.JumpFlag = pt.jump;
+        ASSERT_TRUE(AddMachineStitch(pt.x, pt.y));
+    }
+    Export.PatternWidth = 100;
+    Export.PatternHeight = 100;
+    const decoders::Decoded d = decoders::DecodeDxf(Write(50, "dxf"));
+    ASSERT_EQ(d.Error, "");
+    const sewing::Sewing drawn = sewing::Sew(d.Events);
+    const sewing::Sewing listed = sewing::Sew(sewing::ListLines());
+    EXPECT_EQ(sewing::Difference(drawn, listed, 0.1 + 1e-6, true), "");
+    EXPECT_EQ(listed.ChangesAt, (std::vector<size_t>{3}));  // only the change to colour 4's thread, before the fourth line
 }
 
 TEST_F(DxfAndPattern, NearestAcadColourOfAnEmptyPaletteIsTheFirst) {
@@ -192,7 +257,7 @@ TEST_F(DxfAndPattern, DxfFailureKeepsThePreviousFile) {
     Settings.ExportFile = dir + "/Name.dxf";
     testsupport::WriteAll(Settings.ExportFile, "previous");
     SetList({{0, 0, 1, 1}, {0, 0, 9, 1}, {0, 0, 9, 0}});  // colour 9 is not exported
-    EXPECT_FALSE(ExportMachineFile(50, 0));
+    EXPECT_FALSE(ExportMachineFile(50, 0, Settings.ExportFile));
     EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
 }
 
@@ -217,7 +282,7 @@ TEST_F(DxfAndPattern, PatternFileOfOneColour) {
     list.back() = {-2, 513, 1, 1};
     SetList(list);
     Settings.ExportFile = dir + "/Name.vav";
-    ASSERT_TRUE(WritePatternFile(2));
+    ASSERT_TRUE(WritePatternFile(Settings.ExportFile, 2));
     EXPECT_EQ(Export.WriterStage, 0);
     EXPECT_EQ(Export.FileVersion, 10700);
 
@@ -244,9 +309,9 @@ TEST_F(DxfAndPattern, PatternFileOfOneColour) {
 TEST_F(DxfAndPattern, PatternFileModesAndFailure) {
     SetList({{0, 0, 1, 1}, {0, 0, 1, 1}});
     Settings.ExportFile = dir + "/Name.vav";
-    EXPECT_FALSE(WritePatternFile(1));
+    EXPECT_FALSE(WritePatternFile(Settings.ExportFile, 1));
     EXPECT_FALSE(std::filesystem::exists(Settings.ExportFile));
     Settings.ExportFile = dir + "/missing/Name.vav";
-    EXPECT_FALSE(WritePatternFile(2));
+    EXPECT_FALSE(WritePatternFile(Settings.ExportFile, 2));
     EXPECT_EQ(Export.WriterStage, 2);
 }

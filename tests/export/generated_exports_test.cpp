@@ -74,7 +74,7 @@ TEST_F(GeneratedExports, PatternFileHoldsTheShiftedList) {
     Settings.ExportFormat = 8;
     Settings.ExportFile = dir + "/Design.vav";
     ASSERT_TRUE(ExportHandOff(false));
-    ASSERT_TRUE(WritePatternFile(2));
+    ASSERT_TRUE(WritePatternFile(Settings.ExportFile, 2));
     const std::string f = testsupport::ReadAll(Settings.ExportFile);
     InputFile in = InputFile::FromBytes(f);
     in.Seek(14 + 4 + 6 + 4 + 2 + 4 + 4 + 8);

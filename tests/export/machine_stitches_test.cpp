@@ -183,7 +183,7 @@ TEST_F(MachineStitches, DispatchSetsColoursAndRefusesFormatsWithoutWriter) {
     Add(true, 0, 0);
     // A code without a writer writes nothing, where a path that can be written is given.
     for (int16_t code : {0, 3, 8, 51, 99}) {
-        EXPECT_FALSE(ExportMachineFile(code, 0)) << code;
+        EXPECT_FALSE(ExportMachineFile(code, 0, Settings.ExportFile)) << code;
         EXPECT_FALSE(std::filesystem::exists(Settings.ExportFile)) << code;
     }
     EXPECT_EQ(Export.CurrentColour, 3);
@@ -192,7 +192,7 @@ TEST_F(MachineStitches, DispatchSetsColoursAndRefusesFormatsWithoutWriter) {
     // Every code with a writer writes the file.
     for (int16_t code : {1, 2, 4, 5, 6, 7, 50}) {
         std::filesystem::remove(Settings.ExportFile);
-        EXPECT_TRUE(ExportMachineFile(code, 0)) << code;
+        EXPECT_TRUE(ExportMachineFile(code, 0, Settings.ExportFile)) << code;
         EXPECT_TRUE(std::filesystem::exists(Settings.ExportFile)) << code;
     }
 }

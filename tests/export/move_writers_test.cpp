@@ -127,7 +127,7 @@ TEST_F(MoveWriters, FailuresLeaveThePreviousFileAndNoCompanions) {
         WriteAll(Settings.ExportFile, "previous");
         SetList({{0, 0, 1, 1}, {20, 0, 1, 0}, {0, 0, 1, 1}});
         Export.ProgressTickHook = [](int16_t, const std::string&) { throw std::runtime_error("disk full"); };
-        EXPECT_FALSE(ExportMachineFile(static_cast<int16_t>(code), 0));
+        EXPECT_FALSE(ExportMachineFile(static_cast<int16_t>(code), 0, Settings.ExportFile));
         EXPECT_EQ(Export.WriterStage, 3);
         EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
         int files = 0;
@@ -136,7 +136,7 @@ TEST_F(MoveWriters, FailuresLeaveThePreviousFileAndNoCompanions) {
         Export.ProgressTickHook = nullptr;
 
         Settings.ExportFile = dir + "/missing/Name." + ext;
-        EXPECT_FALSE(ExportMachineFile(static_cast<int16_t>(code), 0));
+        EXPECT_FALSE(ExportMachineFile(static_cast<int16_t>(code), 0, Settings.ExportFile));
         EXPECT_EQ(Export.WriterStage, 2);
     }
 }

@@ -68,7 +68,7 @@ TEST_F(PcsJef, PcsColourRecordsAndTheCountField) {
     // More records than the count field holds: no file, the previous one kept.
     testsupport::WriteAll(Settings.ExportFile, "previous");
     SetList(std::vector<MachineStitch>(65536, MachineStitch{0, 0, 1, 0}));
-    EXPECT_FALSE(ExportMachineFile(5, 0));
+    EXPECT_FALSE(ExportMachineFile(5, 0, Settings.ExportFile));
     EXPECT_EQ(ReadAll(Settings.ExportFile), "previous");
 }
 
@@ -188,7 +188,7 @@ TEST_F(PcsJef, JefRoundTripThroughOurDecoderAndRepeatability) {
     EXPECT_EQ(f.substr(f.size() - 2), Hex("80 10"));
 
     // The same design again, with a DST export between, gives the same file.
-    EXPECT_TRUE(ExportMachineFile(1, 0));
+    EXPECT_TRUE(ExportMachineFile(1, 0, Settings.ExportFile));
     Export.CurrentColour = 3;
     EXPECT_EQ(Write(7, "jef"), f);
 }

@@ -68,22 +68,36 @@ inline std::vector<Event> ListEvents() {
 }
 
 // The list as a drawing shows it: one line per plain stitch from the record
-// before it, on the thread of that record; lock and trim records draw nothing.
+// before it, on the layer of the thread that sews it; lock and trim records
+// draw nothing. A drawing has one layer per thread, so it shows a change of
+// thread between two lines, not a change of colour entry: entries of one
+// thread, with entries between them that draw no line, read as one.
 inline std::vector<Event> ListLines() {
     std::vector<Event> out;
     const auto& list = Export.MachineStitches;
+    std::vector<std::string> threads(256);
+    std::vector<bool> known(256, false);
+    auto threadOf = [&](uint8_t colour) -> const std::string& {
+        if (!known[colour]) {
+            const ThreadColourRecord& c = ExportedColour(colour);
+            threads[colour] = c.BrandCode[1] + "-" + c.Code[1];
+            known[colour] = true;
+        }
+        return threads[colour];
+    };
     bool any = false;
     double lastX = 0, lastY = 0;
-    int lastColour = 0;
+    std::string lastThread;
     for (int i = 2; i <= Export.MachineStitchCount; ++i) {
         if (list[i].Flag != FlagStitch) continue;
         const MachineStitch& from = list[i - 1];
         const double x1 = from.X * 0.05, y1 = -from.Y * 0.05;
-        if (any && from.Colour != lastColour) out.push_back({EventKind::ColourChange, lastX, lastY});
+        const std::string& thread = threadOf(list[i].Colour);
+        if (any && thread != lastThread) out.push_back({EventKind::ColourChange, lastX, lastY});
         if (!any || x1 != lastX || y1 != lastY) out.push_back({EventKind::Jump, x1, y1});
         lastX = list[i].X * 0.05;
         lastY = -list[i].Y * 0.05;
-        lastColour = from.Colour;
+        lastThread = thread;
         out.push_back({EventKind::Stitch, lastX, lastY});
         any = true;
     }

@@ -122,7 +122,7 @@ protected:
             EXPECT_EQ(text, "");
             ++ticks;
         };
-        const bool written = code == 0 ? WritePatternFile(2) : ExportMachineFile(code, 0);
+        const bool written = code == 0 ? WritePatternFile(Settings.ExportFile, 2) : ExportMachineFile(code, 0, Settings.ExportFile);
         Export.ProgressTickHook = nullptr;
         EXPECT_TRUE(written);
         return Digest(testsupport::ReadAll(Settings.ExportFile));
@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, WriterDigestTable,
                                            DigestCase{5, "pcs", 0xe414e2287f6c6527ull, Records},
                                            DigestCase{6, "10o", 0x9e62596cf22271e5ull, Records},
                                            DigestCase{7, "jef", 0xdde96cb84d97aa20ull, Records},
-                                           DigestCase{50, "dxf", 0x23b142591e53c188ull, Records},
+                                           // The first stitch of each colour is drawn on its own thread's layer.
+                                           DigestCase{50, "dxf", 0x6e394346affa022cull, Records},
                                            DigestCase{0, "vav", 0xc7c477037047f66aull, 0}),
                          [](const ::testing::TestParamInfo<DigestCase>& info) {
                              return std::string(info.param.ext == std::string("10o") ? "TenO" : info.param.ext);

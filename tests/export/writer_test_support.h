@@ -58,7 +58,7 @@ protected:
     // Runs the writer of code on ExportFile Name.ext and gives the file.
     std::string Write(int code, const std::string& ext) {
         Settings.ExportFile = dir + "/Name." + ext;
-        EXPECT_TRUE(ExportMachineFile(static_cast<int16_t>(code), 0));
+        EXPECT_TRUE(ExportMachineFile(static_cast<int16_t>(code), 0, Settings.ExportFile));
         EXPECT_EQ(Export.WriterStage, 0);
         return testsupport::ReadAll(Settings.ExportFile);
     }

@@ -77,6 +77,7 @@ TEST_F(SettingsFileTest, NumberClampTable) {
         {"EmbThumb = 4", &SettingsState::EmbedThumbnail, 4},
         {"SaveType=  -2.5e1x", &SettingsState::ExportFormat, 1},
         {"SaveType=7e0", &SettingsState::ExportFormat, 7},
+        {"SaveType=12", &SettingsState::ExportFormat, 12},  // which numbers are formats is the export's table's business
         {"ShowStch=.", &SettingsState::StitchDotMode, 0},
         {"zoomlevl=7", &SettingsState::ZoomIndex, 2},    // keys match in exact letter case only
     };

@@ -12,7 +12,6 @@
 #include "services/core_helpers.h"
 #include "services/settings_file.h"
 #include "ui/dialogs/add_obj_dialog.h"
-#include "ui/main/edit_commands.h"
 #include "ui/main_fixture.h"
 
 namespace {

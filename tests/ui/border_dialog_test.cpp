@@ -11,6 +11,8 @@
 
 #include <fstream>
 
+#include "engine/thread_palette.h"
+#include "services/language_table.h"
 #include "ui/dialogs/border_dialog.h"
 #include "ui/dialog_fixture.h"
 

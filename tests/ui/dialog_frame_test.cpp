@@ -7,6 +7,7 @@
 
 #include "engine/project_file.h"
 #include "ui/dialogs/form_look_qt.h"
+#include "services/language_table.h"
 #include "services/settings_file.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/main/dialog_openers.h"

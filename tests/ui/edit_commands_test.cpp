@@ -13,6 +13,7 @@
 #include "render/object_frames.h"
 #include "ui/dialogs/form_look_qt.h"
 #include "services/system_services.h"
+#include "ui/dialogs/add_obj_dialog.h"
 #include "ui/main/edit_commands.h"
 #include "ui/main_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/generator.h"
 #include "services/system_services.h"
 
 #include "ui/main/effect_menu.h"

@@ -14,7 +14,10 @@
 #include "export/format_decoders.h"
 #include "export/machine_stitches.h"
 #include "export/sewing_compare.h"
+#include "services/language_table.h"
+#include "services/messages.h"
 #include "services/settings_file.h"
+#include "platform/ansi_text.h"
 #include "ui/main/file_commands.h"
 #include "ui/file_command_fixture.h"
 
@@ -299,5 +302,31 @@ TEST_F(ExportFormatsTest, EveryFormatReadsBackAsTheDesign) {
             EXPECT_EQ(field("kind"), "-1");
             EXPECT_EQ(file.Colours.size(), 3u);
         }
+    }
+}
+
+TEST_F(ExportFormatsTest, AFormatNumberNoRowHasIsAskedForAgain) {
+    // The settings file keeps any format number; Save motif with one the
+    // format table does not know asks for the name and format again, and the
+    // dialog's choice is written.
+    MainWindow& w = Load();
+    w.Tim->stop();
+    ThreeColourHello();
+    for (int16_t format : {int16_t{0}, int16_t{9}, int16_t{50}}) {
+        SCOPED_TRACE(format);
+        const std::string sub = folder + "/" + std::to_string(format);
+        std::filesystem::create_directory(sub);
+        Settings.ExportFormat = format;
+        Settings.EmbedThumbnail = 0;
+        Settings.ExportFolder = sub;
+        Settings.ExportFile = sub + "/Hello.dst";
+        MessageBoxWatch boxes;
+        AnswerFileDialog(sub + "/Asked.txt", 2);
+        ExportCommand(w, false);
+        EXPECT_EQ(boxes.Shown, 0);
+        EXPECT_EQ(Settings.ExportFormat, 2);
+        EXPECT_EQ(Settings.ExportFile, sub + "/Asked.exp");
+        EXPECT_TRUE(std::filesystem::exists(sub + "/Asked.exp"));
+        EXPECT_FALSE(std::filesystem::exists(sub + "/Hello.dst"));
     }
 }

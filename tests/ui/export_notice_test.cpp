@@ -19,6 +19,7 @@
 #include "engine/generator.h"
 #include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/ansi_text.h"
 #include "platform/safe_save.h"
@@ -185,12 +186,12 @@ TEST_F(ExportNotices, ADesignTooLargeForTheFormatIsRefusedWithItsReasonAndTouche
         for (bool earlier : {true, false}) {
             const std::string sub = folder + "/" + std::to_string(format) + (earlier ? "old" : "new");
             std::filesystem::create_directory(sub);
-            const std::string file = sub + "/wide." + LowerText(ExportFormats[format].Code);
+            const std::string file = sub + "/wide." + ExportFormatOf(format)->Extension;
             if (earlier) PlantOldSet(format, file, 2);
             const auto before = FolderContent(sub);
             const std::string notice = RunExport(w, format, file);
             // "unchanged" only of a file that is there.
-            EXPECT_EQ(notice, Translate(earlier ? 0x7213 : 0x7242, ExportFormats[format].Label, PathForMessage(file),
+            EXPECT_EQ(notice, Translate(earlier ? 0x7213 : 0x7242, ExportFormatOf(format)->Label, PathForMessage(file),
                                         reach))
                 << format << earlier;
             EXPECT_EQ(FolderContent(sub), before) << format;

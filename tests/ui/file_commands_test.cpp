@@ -9,6 +9,7 @@
 
 #include "common/test_support.h"
 #include "engine/design_model.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "services/app_globals.h"
 #include "services/language_table.h"
@@ -122,7 +123,7 @@ TEST_F(FileCommands, FiltersPairDescriptionsAndPatterns) {
     EXPECT_EQ(exports[0], Translate(0x010B, "Tajima DST"));
     EXPECT_EQ(exports[1], "*.dst");
     for (size_t i = 0; i < offered.size(); ++i) {
-        EXPECT_EQ(exports[2 * i + 1], ExportFormats[offered[i]].Pattern);
+        EXPECT_EQ(exports[2 * i + 1], std::string("*.") + ExportFormatOf(offered[i])->Extension);
         EXPECT_EQ(FilterIndexOfFormat(offered[i]), static_cast<int16_t>(i + 1));
     }
 

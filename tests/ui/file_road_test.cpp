@@ -8,6 +8,7 @@
 #include "engine/generator.h"
 #include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/ansi_text.h"
 #include "services/core_helpers.h"
@@ -182,10 +183,11 @@ TEST_F(FileRoad, AnEmptyDesignIsNotExportedInAnyFormat) {
     Generate(false);
     ASSERT_EQ(Engine.StitchCount, 0);
     for (int16_t format = 1; format <= 8; ++format) {
-        if (!ExportFormats[format].Written) continue;
+        const ExportFormatRow* row = ExportFormatOf(format);
+        ASSERT_NE(row, nullptr) << format;
         Settings.ExportFormat = format;
         Settings.EmbedThumbnail = 2;
-        Settings.ExportFile = folder + "/empty." + LowerText(ExportFormats[format].Code);
+        Settings.ExportFile = folder + "/empty." + row->Extension;
         Messages.MsgCustomText.clear();
         AnswerMessageBox(0);
         ExportCommand(w, false);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "engine/stitch_primitives.h"
+#include "services/language_table.h"
 #include "services/settings_file.h"
 #include "ui/dialogs/candle_dialog.h"
 #include "ui/dialogs/satin_dialogs.h"

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "engine/generator.h"
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
 #include "platform/font_resources.h"

@@ -23,7 +23,8 @@
 #include "services/language_table.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
-#include "ui/main/edit_commands.h"
+
+AddObjResultState AddObjResults;
 
 namespace {
 

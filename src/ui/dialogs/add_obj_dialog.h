@@ -11,6 +11,17 @@
 
 #include "ui/dialogs/dialog_frame.h"
 
+// What the dialog hands back to the main window when it closes.
+struct AddObjResultState {
+    // 0 closed by Quit or by a click on a glyph, -1 add a dingbat font, -2 remove the font shown
+    int16_t AddObjResult = 0;
+    // the clicked glyph's character followed by its font's face name; empty when none
+    std::string AddObjPick;
+    // x1 and y1 of the sample glyph's box at letter height 1.0 (design units)
+    int32_t AddObjOrigin[2] = {};
+};
+extern AddObjResultState AddObjResults;
+
 class QComboBox;
 class QTimer;
 class QWidget;

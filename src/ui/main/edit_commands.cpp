@@ -25,8 +25,8 @@
 #include "ui/main/main_window.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/text_box.h"
+#include "ui/dialogs/add_obj_dialog.h"
 
-AddObjResultState AddObjResults;
 EditCommandsState EditCommands;
 
 namespace {

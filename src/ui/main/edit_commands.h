@@ -10,16 +10,6 @@
 #include <functional>
 #include <string>
 
-struct AddObjResultState {
-    // 0 closed by Quit or by a click on a glyph, -1 add a dingbat font, -2 remove the font shown
-    int16_t AddObjResult = 0;
-    // the clicked glyph's character followed by its font's face name; empty when none
-    std::string AddObjPick;
-    // x1 and y1 of the sample glyph's box at letter height 1.0 (design units)
-    int32_t AddObjOrigin[2] = {};
-};
-extern AddObjResultState AddObjResults;
-
 struct EditCommandsState {
     // Tells the user that a press was refused because work is waiting. The
     // desktop's warning beep unless a test puts its own in.

@@ -8,6 +8,7 @@
 
 #include "engine/design_model.h"
 #include "engine/generator.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/pointer_platform.h"
 #include "platform/surface.h"
@@ -20,22 +21,9 @@
 #include "services/language_table.h"
 #include "services/settings_file.h"
 
-const ExportFormatInfo ExportFormats[9] = {
-    {"", "", "", false},
-    {"Tajima DST", "*.dst", "DST", true},
-    {"Melco EXP", "*.exp", "EXP", true},
-    {"Pfaff KSM", "*.ksm", "KSM", true},
-    {"Pfaff PCS", "*.pcs", "PCS", true},
-    {"Toyota 10o", "*.10o", "10O", true},
-    {"Janome JEF", "*.jef", "JEF", true},
-    {"AutoCAD DXF", "*.dxf", "DXF", true},
-    {"Orvantelle VAV", "*.vav", "VAV", true},
-};
-
 std::vector<int16_t> OfferedExportFormats() {
     std::vector<int16_t> formats;
-    for (int16_t f = 1; f <= 8; ++f)
-        if (ExportFormats[f].Written) formats.push_back(f);
+    for (const ExportFormatRow& row : ExportFormatTable()) formats.push_back(row.Index);
     return formats;
 }
 
@@ -56,8 +44,8 @@ std::string BuildFileFilter(int16_t kind) {
             return pair(Translate(0x0109, "Orvantelle Dezozudud"), "*.ovn");
         case 1: {
             std::string filter;
-            for (int16_t f : OfferedExportFormats())
-                filter += pair(Translate(0x010B, ExportFormats[f].Label), ExportFormats[f].Pattern);
+            for (const ExportFormatRow& row : ExportFormatTable())
+                filter += pair(Translate(0x010B, row.Label), std::string("*.") + row.Extension);
             return filter;
         }
         case 2:
@@ -187,11 +175,9 @@ bool SaveExportPicture(const std::string& exportFile, int16_t option, bool shift
 
 std::vector<std::string> ExportTargets(int16_t format, const std::string& exportFile, int16_t pictureOption) {
     std::vector<std::string> files{exportFile};
-    const std::string base = PathWithoutExtension(exportFile);
-    if (format == 1 || format == 2 || format == 3 || format == 5)
-        for (const char* ext : {".edr", ".rgb", ".txt"}) files.push_back(base + ext);
-    if (format == 5) files.push_back(base + ".00o");
-    if (pictureOption != 0) files.push_back(base + ".bmp");
+    if (const ExportFormatRow* row = ExportFormatOf(format))
+        for (const std::string& companion : ExportCompanionFiles(*row, exportFile)) files.push_back(companion);
+    if (pictureOption != 0) files.push_back(PathWithoutExtension(exportFile) + ".bmp");
     return files;
 }
 
@@ -199,7 +185,6 @@ std::vector<std::string> ExportTargets(int16_t format, const std::string& export
 
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
-#include "export/pattern_file_writer.h"
 #include "services/messages.h"
 #include "platform/safe_save.h"
 #include "services/system_services.h"
@@ -217,10 +202,11 @@ bool RealName(const std::string& name) { return !name.empty() && name != Untitle
 // it. The bare name taken from a project opened on the command line (and
 // what the settings make of it) is only a name to propose.
 bool IsExportName(const std::string& name, int16_t format) {
-    if (!RealName(name) || name.find('/') == std::string::npos || !IsBetween(format, 1, 8)) return false;
+    const ExportFormatRow* row = ExportFormatOf(format);
+    if (!RealName(name) || name.find('/') == std::string::npos || !row) return false;
     const std::string file = FileNamePart(1, name);
     const size_t dot = file.rfind('.');
-    return dot != std::string::npos && file.substr(dot + 1) == LowerText(ExportFormats[format].Code);
+    return dot != std::string::npos && file.substr(dot + 1) == row->Extension;
 }
 
 // A plain file stands at path (a link counts by what it points at).
@@ -431,7 +417,7 @@ void ExportCommand(MainWindow& window, bool ask) {
         };
         auto setOf = [&formatOf](const std::string& chosen, int filterIndex) {
             const int16_t f = formatOf(filterIndex);
-            const std::string target = PathWithoutExtension(chosen) + "." + LowerText(ExportFormats[f].Code);
+            const std::string target = PathWithoutExtension(chosen) + "." + ExportFormatOf(f)->Extension;
             return ExportTargets(f, target, Settings.EmbedThumbnail);
         };
         // A set that cannot be written is refused before the user is asked
@@ -461,7 +447,8 @@ void ExportCommand(MainWindow& window, bool ask) {
         Settings.ExportFolder = FileNamePart(2, chosen);
     }
     const int16_t format = Settings.ExportFormat;
-    if (!IsBetween(format, 1, 8) || !ExportFormats[format].Written) {
+    const ExportFormatRow* row = ExportFormatOf(format);
+    if (!row) {
         Notice(0x7211, Settings.ExportFile, window);
         return;
     }
@@ -480,7 +467,7 @@ void ExportCommand(MainWindow& window, bool ask) {
 
     CommandScope command;
     window.ShowWait(true);
-    if (format == 7) ReadAcadColours();
+    if (row->AcadColours) ReadAcadColours();
     bool written = false;
     SafeSaveRefusal failedWhy = SafeSaveRefusal::None;
     std::string failedFile;
@@ -491,11 +478,11 @@ void ExportCommand(MainWindow& window, bool ask) {
         // ones together, or none of them does.
         SafeSaveSet set;
         Export.Refusal = ExportRefusal::None;
-        written = ExportHandOff(format != 8);
-        if (written && format == 8) written = WritePatternFile(2);
+        written = ExportHandOff(row->WrittenByHandOff());
+        if (written && !row->WrittenByHandOff()) written = row->Write(file);
         // The pattern file's list sits in its own frame already.
         if (written && Settings.EmbedThumbnail != 0)
-            written = SaveExportPicture(file, Settings.EmbedThumbnail, format != 8);
+            written = SaveExportPicture(file, Settings.EmbedThumbnail, row->WrittenByHandOff());
         written = written && set.Replace();
         failedWhy = set.FailedWhy();
         failedFile = set.FailedPath();
@@ -508,7 +495,7 @@ void ExportCommand(MainWindow& window, bool ask) {
     Export.MachineStitchCount = 0;
     window.ShowWait(false);
     if (written) return;
-    const std::string label = ExportFormats[format].Label;
+    const std::string label = row->Label;
     // Nothing of a refused design is written: the export file is unchanged
     // when it is there.
     const bool there = FileIsThere(file);
@@ -520,7 +507,7 @@ void ExportCommand(MainWindow& window, bool ask) {
         case ExportRefusal::TooLarge: {
             // Positions are 16-bit counts of 0.05 mm from the design's centre;
             // the pattern file adds the design's size to them.
-            const float reach = format == 8 ? 819.0f : 1638.0f;
+            const float reach = row->WrittenByHandOff() ? 1638.0f : 819.0f;
             Messages.MsgCustomText =
                 Translate(there ? 0x7213 : 0x7242, label, PathForMessage(file), FormatLength(reach));
             ShowErrorMessage(99, &window);

@@ -6,19 +6,8 @@
 #include <string>
 #include <vector>
 
-// One export format: its dialog label, file pattern and format code (the
-// export's extension in lower case).
-struct ExportFormatInfo {
-    const char* Label;
-    const char* Pattern;
-    const char* Code;
-    bool Written;  // a writer exists for it; formats without one are not offered
-};
-// Formats 1 to 8 (index 0 unused).
-extern const ExportFormatInfo ExportFormats[9];
-
 // The export formats the export dialog offers, in its filter order: entry i is
-// the ExportFormat of filter i + 1.
+// the ExportFormat of filter i + 1 (the rows of the format table).
 std::vector<int16_t> OfferedExportFormats();
 // The 1-based filter index of an export format; 1 when it is not offered.
 int16_t FilterIndexOfFormat(int16_t exportFormat);

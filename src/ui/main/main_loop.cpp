@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/design_model.h"
+#include "engine/effects.h"
 #include "engine/generator.h"
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
@@ -16,11 +17,13 @@
 #include "platform/qt_text.h"
 #include "platform/pointer_platform.h"
 #include "platform/surface.h"
+#include "platform/window_services.h"
 #include "services/language_table.h"
 #include "services/app_globals.h"
+#include "services/settings_file.h"
+#include "services/system_services.h"
 #include "ui/main/edit_commands.h"
 #include "ui/main/generation_driver.h"
-#include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/main_window.h"
 #include "ui/main/text_box.h"

@@ -21,6 +21,7 @@
 #include "engine/private_fonts.h"
 #include "engine/project_file.h"
 #include "engine/thread_palette.h"
+#include "export/export_formats.h"
 #include "export/machine_stitches.h"
 #include "platform/desktop_platform.h"
 #include "platform/event_pump.h"
@@ -34,12 +35,14 @@
 #include "services/messages.h"
 #include "services/settings_file.h"
 #include "services/sorted_list.h"
+#include "services/system_services.h"
 #include "services/update_check.h"
 #include "platform/single_instance.h"
+#include "platform/window_services.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "ui/main/file_commands.h"
-#include "ui/main/main_links.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_state.h"
@@ -172,7 +175,7 @@ bool MainWindow::Form_Load(const StartOptions& options) {
     Settings.SoundsOn = true;
     Settings.MagGlassFlags = 6;
     Settings.ExportFolder = App.DocumentsFolder;
-    Settings.ExportFormat = 1;
+    Settings.ExportFormat = ExportFormatTable().front().Index;  // the export dialog's first format
     Settings.ProjectFolder = App.DocumentsFolder;
     Settings.FontFolder = App.DocumentsFolder;
 

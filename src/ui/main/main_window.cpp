@@ -25,9 +25,10 @@
 #include "services/language_table.h"
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
-#include "ui/main/main_links.h"
+#include "services/settings_file.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/text_box.h"
+#include "ui/dialogs/form_look_qt.h"
 #include "ui/dialogs/warning_box.h"
 
 MainState Main;
