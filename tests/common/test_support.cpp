@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include <dirent.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
@@ -28,6 +30,18 @@ std::string ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> FolderNames(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.insert(n);
+        }
+        ::closedir(d);
+    }
+    return names;
 }
 
 std::string RenamedFontCopy(const std::string& fontFile, const std::string& oldFamily, const std::string& folder,

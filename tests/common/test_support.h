@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -11,6 +12,8 @@ std::string MakeTempDir();
 // Whole file as bytes; empty when it cannot be read.
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
+// The names in folder dir, without "." and ".."; empty when it cannot be read.
+std::set<std::string> FolderNames(const std::string& dir);
 // A copy of a font file whose family oldFamily is renamed newFamily (of the
 // same length: the name table's strings are patched in place, in both of
 // their encodings), written as folder/fileName. Gives a face no system has

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,20 +21,9 @@
 #include "services/byte_files.h"
 
 using std::string;
+using testsupport::FolderNames;
 
 namespace {
-
-std::set<string> FolderNames(const string& dir) {
-    std::set<string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        ::closedir(d);
-    }
-    return names;
-}
 
 bool Ends(const char* text, const string& ending) {
     const size_t n = std::strlen(text);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,20 +18,9 @@
 #include "platform/safe_save.h"
 
 using std::string;
+using testsupport::FolderNames;
 
 namespace {
-
-std::set<string> FolderNames(const string& dir) {
-    std::set<string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        ::closedir(d);
-    }
-    return names;
-}
 
 unsigned ModeOf(const string& path) {
     struct stat st {};
