@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -40,27 +39,40 @@ TEST(PrivateTempFolder, OwnedByUsWithModeRwxOnly) {
     EXPECT_EQ(PrivateTempFolder(), t);  // the same folder on every call
 }
 
+// Runs with the environment variable name set to value (unset when null)
+// and puts the variable back as it was.
+class VariableScope {
+public:
+    VariableScope(const char* name, const char* value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+        if (value)
+            qputenv(name_, value);
+        else
+            qunsetenv(name_);
+    }
+    ~VariableScope() {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+    VariableScope(const VariableScope&) = delete;
+    VariableScope& operator=(const VariableScope&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray before_;
+};
+
 // Runs with XDG_RUNTIME_DIR set to value (unset when null) and puts the
 // variable back as it was.
 class RuntimeFolderScope {
 public:
-    explicit RuntimeFolderScope(const char* value)
-        : had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), before_(qgetenv("XDG_RUNTIME_DIR")) {
-        if (value)
-            qputenv("XDG_RUNTIME_DIR", value);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
-    ~RuntimeFolderScope() {
-        if (had_)
-            qputenv("XDG_RUNTIME_DIR", before_);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
+    explicit RuntimeFolderScope(const char* value) : runtime_("XDG_RUNTIME_DIR", value) {}
 
 private:
-    bool had_;
-    QByteArray before_;
+    VariableScope runtime_;
 };
 
 TEST(PrivateTempFolder, FoldersWithLooseRightsOrLinksAreNotUsed) {
@@ -139,37 +151,12 @@ TEST(PrivateTempFolder, CopiesWithDifferentRuntimeFoldersHaveTheirOwnLock) {
 // where the session has none, and puts both back as they were.
 class TempFolderScope {
 public:
-    explicit TempFolderScope(const char* value)
-        : noRuntime_(nullptr), had_(qEnvironmentVariableIsSet("TMPDIR")), before_(qgetenv("TMPDIR")) {
-        if (value)
-            qputenv("TMPDIR", value);
-        else
-            qunsetenv("TMPDIR");
-    }
-    ~TempFolderScope() {
-        if (had_)
-            qputenv("TMPDIR", before_);
-        else
-            qunsetenv("TMPDIR");
-    }
+    explicit TempFolderScope(const char* value) : noRuntime_(nullptr), tmpdir_("TMPDIR", value) {}
 
 private:
     RuntimeFolderScope noRuntime_;
-    bool had_;
-    QByteArray before_;
+    VariableScope tmpdir_;
 };
-
-std::set<std::string> NamesIn(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        ::closedir(d);
-    }
-    return names;
-}
 
 std::string OwnName(uid_t uid) { return "orvantelle-" + std::to_string(uid); }
 
@@ -211,7 +198,7 @@ TEST(PrivateTempFolder, ASquattedNameGivesTheSameNextFolderOnEveryCallAndEverySt
         EXPECT_TRUE(IsPrivateFolder(next));
         std::set<std::string> now = expected;
         now.insert(next.substr(base.size() + 1));
-        EXPECT_EQ(NamesIn(base), now);  // nothing piles up
+        EXPECT_EQ(FolderNames(base), now);  // nothing piles up
     }
     // One copy holds the lock in that folder; a second start finds it there.
     const SingleInstance first(SingleInstance::DefaultFolder());
@@ -337,7 +324,7 @@ TEST(PrivateTempFolder, AnUnprivilegedUserPassesOverAFolderAnotherUserMade) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // The next start finds the same folder, and nothing piles up.
     EXPECT_EQ(PrivateFolderAs(OtherUid, shared).First, squatted + ".1");
-    EXPECT_EQ(NamesIn(shared), (std::set<std::string>{OwnName(OtherUid), OwnName(OtherUid) + ".1"}));
+    EXPECT_EQ(FolderNames(shared), (std::set<std::string>{OwnName(OtherUid), OwnName(OtherUid) + ".1"}));
 
     // A TMPDIR the user may not write into: the folder goes to /tmp, as the C library's would.
     const std::string tmpFolder = "/tmp/" + OwnName(OtherUid);
@@ -345,7 +332,7 @@ TEST(PrivateTempFolder, AnUnprivilegedUserPassesOverAFolderAnotherUserMade) {
     const ChildView fallback = PrivateFolderAs(OtherUid, base);
     EXPECT_EQ(fallback.First.rfind(tmpFolder, 0), 0u) << fallback.First;
     EXPECT_TRUE(fallback.Private);
-    EXPECT_EQ(NamesIn(base), std::set<std::string>{"shared"});
+    EXPECT_EQ(FolderNames(base), std::set<std::string>{"shared"});
     if (!tmpHadIt) ::rmdir(tmpFolder.c_str());
 }
 
