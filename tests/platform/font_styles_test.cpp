@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "common/font_table_bytes.h"
 #include "common/test_support.h"
 #include "platform/font_resources.h"
 
@@ -36,14 +37,9 @@ Path Outline(FontSurface& s, const std::string& text) {
 
 // ---- reading and patching the tables of a font file ----------------------
 
-uint16_t Get16(const std::string& d, size_t at) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(d[at]) << 8) | static_cast<uint8_t>(d[at + 1]));
-}
-void Put16(std::string& d, size_t at, uint16_t v) {
-    d[at] = static_cast<char>(v >> 8);
-    d[at + 1] = static_cast<char>(v & 0xFF);
-}
-uint32_t Get32(const std::string& d, size_t at) { return (uint32_t{Get16(d, at)} << 16) | Get16(d, at + 2); }
+using fonttable::Get16;
+using fonttable::Get32;
+using fonttable::Put16;
 
 // Where the table directory entry of tag is; 0 when the file has no such table.
 size_t TableEntry(const std::string& font, const char* tag) {

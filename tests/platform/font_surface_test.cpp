@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <algorithm>
 
+#include "common/font_table_bytes.h"
 #include "common/test_support.h"
 #include "platform/font_resources.h"
 
@@ -144,14 +145,9 @@ TEST(FontResources, RegistrationsAreCountedAndFoundByFamily) {
 
 namespace {
 
-uint16_t Get16(const std::string& d, size_t at) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(d[at]) << 8) | static_cast<uint8_t>(d[at + 1]));
-}
-void Put16(std::string& d, size_t at, uint16_t v) {
-    d[at] = static_cast<char>(v >> 8);
-    d[at + 1] = static_cast<char>(v & 0xFF);
-}
-uint32_t Get32(const std::string& d, size_t at) { return (uint32_t{Get16(d, at)} << 16) | Get16(d, at + 2); }
+using fonttable::Get16;
+using fonttable::Get32;
+using fonttable::Put16;
 
 // The dingbat face re-encoded the way symbol fonts are: its character map
 // marked as the symbol encoding and every code moved to U+F000 + code.
