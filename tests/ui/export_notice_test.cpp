@@ -123,10 +123,6 @@ protected:
         App.Modified = false;
         return w;
     }
-    void Drain() {
-        for (int i = 0; i < 40 && Engine.RequestCount > 0; ++i) window_->Tim_Timer();
-        ASSERT_EQ(Engine.RequestCount, 0);
-    }
 };
 
 // Puts the set's file system calls back whatever a test did with them.

@@ -56,5 +56,11 @@ protected:
         Settings = {};
         Export = {};
     }
+    // Runs the window's timer until the design has caught up with every
+    // change asked of it.
+    void Drain() {
+        for (int i = 0; i < 40 && Engine.RequestCount > 0; ++i) window_->Tim_Timer();
+        ASSERT_EQ(Engine.RequestCount, 0);
+    }
     std::string folder;
 };

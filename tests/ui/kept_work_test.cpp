@@ -93,10 +93,6 @@ protected:
         return w;
     }
     TextBox* Box() const { return window_->Tx[Engine.TextAlignment]; }
-    void Drain() {
-        for (int i = 0; i < 40 && Engine.RequestCount > 0; ++i) window_->Tim_Timer();
-        ASSERT_EQ(Engine.RequestCount, 0);
-    }
     // The colour slot each letter of the design is stitched in (0 for a blank).
     static std::vector<int> StitchedSlots() {
         std::vector<int> found;

@@ -91,10 +91,6 @@ protected:
         return w;
     }
     TextBox* Box() const { return window_->Tx[Engine.TextAlignment]; }
-    void Drain() {
-        for (int i = 0; i < 40 && Engine.RequestCount > 0; ++i) window_->Tim_Timer();
-        ASSERT_EQ(Engine.RequestCount, 0);
-    }
     // A text freshly in the box (no undo history), every letter restyled.
     void Start(const std::string& text) {
         Box()->SetText("");
