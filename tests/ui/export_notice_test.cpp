@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/file_limits.h"
+#include "common/shown_notices.h"
 #include "engine/generator.h"
 #include "ui/main/generation_driver.h"
 #include "engine/project_file.h"
@@ -31,41 +32,6 @@
 #include "ui/main/file_commands.h"
 
 namespace {
-
-// Answers every message box that comes and keeps what each showed: the
-// message text and the label's characters. Box i is answered with buttons[i]
-// (-1 closes it with Escape, without an answer), a box beyond them with its
-// first button.
-class Notices {
-public:
-    explicit Notices(std::vector<int> buttons = {}) : buttons_(std::move(buttons)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-        poll_.start(10);
-    }
-    std::vector<std::string> Texts;
-    std::vector<QString> Shown;
-
-private:
-    void Poll() {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || box->objectName() != "Warning" || !box->isVisible() || box == last_) return;
-        const size_t k = Texts.size();
-        const int button = k < buttons_.size() ? buttons_[k] : 0;
-        auto* b = box->findChild<QPushButton*>(QString("cBtn%1").arg(button < 0 ? 0 : button));
-        auto* label = box->findChild<QLabel*>("Msg0");
-        if (!b || !b->isVisible() || !label) return;
-        Texts.push_back(Messages.MsgText);
-        Shown.push_back(label->text());
-        last_ = box;
-        if (button < 0)
-            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        else
-            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-    }
-    std::vector<int> buttons_;
-    QWidget* last_ = nullptr;
-    QTimer poll_;
-};
 
 void Generate() {
     Surface* none = nullptr;
@@ -103,7 +69,7 @@ protected:
         Settings.ExportFormat = format;
         Settings.EmbedThumbnail = picture;
         Settings.ExportFile = file;
-        Notices notices;
+        ShownNotices notices;
         ExportCommand(w, false);
         EXPECT_LE(notices.Texts.size(), 1u);
         shown_ = notices.Shown.empty() ? QString() : notices.Shown[0];
@@ -256,7 +222,7 @@ TEST_F(ExportNotices, AnotherUsersLinkAtACompanionNameIsRefused) {
     ASSERT_EQ(::lchown(projectLink.c_str(), 4242, 4242), 0);
     Settings.ProjectFile = projectLink;
     App.Modified = true;
-    Notices notices;
+    ShownNotices notices;
     EXPECT_FALSE(SaveProjectCommand(w, false));
     ASSERT_EQ(notices.Texts.size(), 1u);
     EXPECT_EQ(notices.Texts[0], Translate(0x7214, PathForMessage(projectLink)));
@@ -319,7 +285,7 @@ TEST_F(ExportNotices, AProjectThatCannotBeOpenedSaysWhyAndKeepsTheDesign) {
             const std::string path = folder + "/" + c.name;
             testsupport::WriteAll(path, c.bytes);
             App.Modified = modified;
-            Notices notices;
+            ShownNotices notices;
             // The dialog takes only a file that exists: a missing one goes once chosen.
             AnswerFileDialog(path, 1, [&c, path] {
                 if (c.gone) std::filesystem::remove(path);
@@ -335,7 +301,7 @@ TEST_F(ExportNotices, AProjectThatCannotBeOpenedSaysWhyAndKeepsTheDesign) {
         }
     }
     // A good project opens without a word.
-    Notices none;
+    ShownNotices none;
     AnswerFileDialog(folder + "/good.ovn");
     OpenProjectCommand(w);
     EXPECT_TRUE(none.Texts.empty());
@@ -349,7 +315,7 @@ TEST_F(ExportNotices, AFailedOpenKeepsTheNamesAndTheUnsavedChangesSoExitStillAsk
     const std::string broken = folder + "/broken.ovn";
     testsupport::WriteAll(broken, "Orvantelle Dezozudud and then nothing");
     {
-        Notices notices({1});  // "save first?" answered No, then the notice
+        ShownNotices notices({1});  // "save first?" answered No, then the notice
         AnswerFileDialog(broken);
         w.m_Fil_Click(1);
         ASSERT_EQ(notices.Texts.size(), 2u);
@@ -362,7 +328,7 @@ TEST_F(ExportNotices, AFailedOpenKeepsTheNamesAndTheUnsavedChangesSoExitStillAsk
     EXPECT_EQ(Engine.DesignText, "Mine");
     {
         // Exit asks about the edits; closed without an answer, it stays.
-        Notices notices({-1});
+        ShownNotices notices({-1});
         w.m_Fil_Click(99);
         ASSERT_EQ(notices.Texts.size(), 1u);
         EXPECT_EQ(notices.Texts[0], Translate(0x7202));
@@ -535,7 +501,7 @@ TEST_F(ExportNotices, TheTargetsAreCheckedBeforeAnyReplaceQuestion) {
     const auto before = FolderContent(folder);
     App.Modified = true;
     {
-        Notices notices;
+        ShownNotices notices;
         ReplaceQuestions questions;
         AnswerFileDialog(file);  // the dialog stays open after the notice: then cancelled
         w.m_Fil_Click(52);
@@ -555,7 +521,7 @@ TEST_F(ExportNotices, TheTargetsAreCheckedBeforeAnyReplaceQuestion) {
     Settings.ProjectFolder = fs.Dir;
     Settings.ProjectFile = folder + "/before.ovn";
     {
-        Notices notices;
+        ShownNotices notices;
         ReplaceQuestions questions;
         AnswerFileDialog(project);
         EXPECT_TRUE(SaveProjectCommand(w, true));  // in the end cancelled: nothing changes
@@ -629,7 +595,7 @@ TEST_F(ExportNotices, AProjectThatCannotBeSavedCallsOnlyAFileThatIsThereUnchange
         if (earlier) testsupport::WriteAll(path, "old");
         Settings.ProjectFile = path;
         App.Modified = true;
-        Notices notices;
+        ShownNotices notices;
         EXPECT_FALSE(SaveProjectCommand(w, false));
         ASSERT_EQ(notices.Texts.size(), 1u);
         EXPECT_EQ(notices.Texts[0], Translate(earlier ? 0x7210 : 0x7240, PathForMessage(path))) << earlier;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/language_fixture.h"
+#include "common/shown_notices.h"
 #include "engine/project_file.h"
 #include "platform/ansi_text.h"
 #include "services/language_table.h"
@@ -21,33 +22,6 @@
 #include "ui/main/user_fonts.h"
 
 namespace {
-
-// Answers every message box that comes with its first button and keeps the
-// message text and what its label showed.
-class ShownNotices {
-public:
-    ShownNotices() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-        poll_.start(10);
-    }
-    std::vector<std::string> Texts;
-    std::vector<QString> Shown;
-
-private:
-    void Poll() {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || box->objectName() != "Warning" || !box->isVisible() || box == last_) return;
-        auto* b = box->findChild<QPushButton*>("cBtn0");
-        auto* label = box->findChild<QLabel*>("Msg0");
-        if (!b || !b->isVisible() || !label) return;
-        Texts.push_back(Messages.MsgText);
-        Shown.push_back(label->text());
-        last_ = box;
-        QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-    }
-    QWidget* last_ = nullptr;
-    QTimer poll_;
-};
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
