@@ -53,6 +53,22 @@ Pairs From(const Pairs& pairs, const std::string& code, const std::string& value
     return {};
 }
 
+// A point as the hand-off gives it: a jump or a stitch of colour, in tenths of a millimetre.
+struct ColourPoint {
+    int colour;
+    bool jump;
+    double x, y;
+};
+
+// Adds the points to the machine list in their order, each in its colour.
+void AddColourPoints(const std::vector<ColourPoint>& points) {
+    for (const ColourPoint& pt : points) {
+        Export.CurrentColour = static_cast<int16_t>(pt.colour);
+        Export.JumpFlag = pt.jump;
+        ASSERT_TRUE(AddMachineStitch(pt.x, pt.y));
+    }
+}
+
 class DxfAndPattern : public writertest::WriterTest {
 protected:
     void SetUp() override {
@@ -170,16 +186,8 @@ TEST_F(DxfAndPattern, DxfFirstStitchOfAnEntryIsDrawnInItsThread) {
     Export.DstTrimPairs = false;
     Export.StitchScale = 2;
     Export.LastColour = 0;
-    const struct {
-        int colour;
-        bool jump;
-        double x, y;
-    } points[] = {{1, true, 0, 0}, {1, true, 10, 0}, {1, false, 20, 0}, {2, false, 30, 0}, {2, false, 40, 5}, {2, true, 0, 0}};
-    for (const auto& pt : points) {
-        Export.CurrentColour = static_cast<int16_t>(pt.colour);
-        Export.JumpFlag = pt.jump;
-        ASSERT_TRUE(AddMachineStitch(pt.x, pt.y));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddColourPoints(
+        {{1, true, 0, 0}, {1, true, 10, 0}, {1, false, 20, 0}, {2, false, 30, 0}, {2, false, 40, 5}, {2, true, 0, 0}}));
     Export.PatternWidth = 100;
     Export.PatternHeight = 100;
     const decoders::Decoded d = decoders::DecodeDxf(Write(50, "dxf"));
@@ -203,17 +211,8 @@ TEST_F(DxfAndPattern, DxfReadsBackAsTheListIsDrawn) {
     Export.DstTrimPairs = true;
     Export.StitchScale = 2;
     Export.LastColour = 0;
-    const struct {
-        int colour;
-        bool jump;
-        double x, y;
-    } points[] = {{1, true, 0, 0},  {1, true, 10, 0},  {1, false, 20, 0}, {2, true, 50, 50},
-                  {3, false, 25, 5}, {3, false, 30, 0}, {4, false, 35, 5}, {4, true, 0, 0}};
-    for (const auto& pt : points) {
-        Export.CurrentColour = static_cast<int16_t>(pt.colour);
-        Export.JumpFlag = pt.jump;
-        ASSERT_TRUE(AddMachineStitch(pt.x, pt.y));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddColourPoints({{1, true, 0, 0}, {1, true, 10, 0}, {1, false, 20, 0}, {2, true, 50, 50},
+                                             {3, false, 25, 5}, {3, false, 30, 0}, {4, false, 35, 5}, {4, true, 0, 0}}));
     Export.PatternWidth = 100;
     Export.PatternHeight = 100;
     const decoders::Decoded d = decoders::DecodeDxf(Write(50, "dxf"));

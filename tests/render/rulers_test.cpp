@@ -27,6 +27,13 @@ protected:
             if (h.GetPixel(x, 0) == 0) xs.push_back(x);
         return xs;
     }
+    // Draws both rulers for prv from scratch, in units at zoom.
+    void DrawRulersAfresh(Surface& prv, int units, float zoom) {
+        Settings.DisplayUnits = static_cast<int16_t>(units);
+        Engine.ZoomFactor = zoom;
+        Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
+        DrawRulers(prv, &h, &v);
+    }
     Surface h, v;
 };
 }  // namespace
@@ -85,13 +92,9 @@ TEST_F(Rulers, UnitsSkipsAndNarrowPreviews) {
         {0, 1.0f, 900, 0},
     };
     for (const Case& c : cases) {
-        Settings.DisplayUnits = static_cast<int16_t>(c.units);
-        Engine.ZoomFactor = c.zoom;
-        Engine.RulerDrawnWidth = 0;
-        Engine.RulerDrawnHeight = 0;
         Surface prv;
         prv.SetSize(c.width, 3000);
-        DrawRulers(prv, &h, &v);
+        DrawRulersAfresh(prv, c.units, c.zoom);
         EXPECT_EQ(TopRowTicks().size(), c.ticks) << c.units;
         EXPECT_FLOAT_EQ(Engine.RulerDrawnWidth, c.width);
         EXPECT_EQ(h.PixelWidth(), static_cast<int>(c.width / 15));
@@ -153,11 +156,8 @@ TEST_F(Rulers, NumbersNeverTouchAndTicksNeverFillTheBandAtAnyZoom) {
     for (const auto& size : sizes)
         for (int units = 0; units <= 2; ++units)
             for (float zoom : zooms) {
-                Settings.DisplayUnits = static_cast<int16_t>(units);
-                Engine.ZoomFactor = zoom;
-                Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
                 Surface prv(size.w, size.h);
-                DrawRulers(prv, &h, &v);
+                DrawRulersAfresh(prv, units, zoom);
                 const std::string where =
                     "units " + std::to_string(units) + " zoom " + std::to_string(zoom) + " width " + std::to_string(size.w);
                 const double unit = WholeUnitTwips(units, zoom);
@@ -231,11 +231,8 @@ TEST_F(Rulers, TheLeftRulersWidestNumberIsDrawnWholeOnAHugeDesign) {
     for (const auto& size : sizes)
         for (int units = 0; units <= 2; ++units)
             for (float zoom : zooms) {
-                Settings.DisplayUnits = static_cast<int16_t>(units);
-                Engine.ZoomFactor = zoom;
-                Engine.RulerDrawnWidth = Engine.RulerDrawnHeight = 0;
                 Surface prv(size.w, size.h);
-                DrawRulers(prv, &h, &v);
+                DrawRulersAfresh(prv, units, zoom);
                 const std::string where = "units " + std::to_string(units) + " zoom " + std::to_string(zoom) +
                                           " height " + std::to_string(size.h);
                 const int band = v.PixelWidth() / 2;
