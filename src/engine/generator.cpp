@@ -278,6 +278,9 @@ void ResetDesign() {
             // a later generation with the records kept, the project file and
             // the export show what the preview shows.
             BoundedArray<GlyphRec> fresh(-1, last);
+            // The border keeps where the user moved it and whether it is
+            // selected, as the letters do.
+            if (Engine.Glyphs.InBounds(-1)) fresh[-1] = UserSettingsOf(Engine.Glyphs[-1]);
             for (int i = 1; i <= last && i <= Engine.Glyphs.Upper(); ++i) fresh[i] = UserSettingsOf(Engine.Glyphs[i]);
             Engine.Glyphs = std::move(fresh);
         }

@@ -231,6 +231,47 @@ TEST_F(LetterRecords, ALetterTypedAgainIsNewButAnUndoneDeletionIsNot) {
     EXPECT_EQ(LetterSettings()[2], OwnSettings(2));
 }
 
+// The border moved and selected by the user stays so while the text is typed,
+// and its stitches follow it there.
+TEST_F(LetterRecords, TheBorderKeepsWhereItWasMovedAndItsSelectionWhenTheTextChanges) {
+    Ready();
+    Engine.ShapeFileName = "_circle.TXT";
+    Start("Rose");
+    ASSERT_GT(Engine.Glyphs[-1].PartCount[0], 0);
+    // the border's first stitch
+    auto borderStart = [] { return Engine.Stitches[Engine.Glyphs[-1].PartStart[0] + 1]; };
+    const DesignStitch unmoved = borderStart();
+    Engine.Glyphs[-1].Selected = -1;
+    Engine.Glyphs[-1].OffsetX = 40;
+    Engine.Glyphs[-1].OffsetY = -25;
+    window_->RequestRegenerate(true, 0);
+    Drain();
+    ASSERT_NEAR(borderStart().X, unmoved.X + 40, 0.01);
+    ASSERT_NEAR(borderStart().Y, unmoved.Y - 25, 0.01);
+
+    Select(Box(), 2, 2);
+    TypeKeys(Box(), "a");
+    Drain();
+    ASSERT_EQ(Engine.DesignText, "Roase");
+    for (const char* stage : {"typed", "after a kept-records regeneration"}) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(Engine.Glyphs[-1].Selected, -1);
+        EXPECT_EQ(Engine.Glyphs[-1].OffsetX, 40);
+        EXPECT_EQ(Engine.Glyphs[-1].OffsetY, -25);
+        EXPECT_GT(Engine.Glyphs[-1].PartCount[0], 0);
+        window_->m_Shw_Click(0);
+        Drain();
+    }
+    // the typed design's border sits where the move put it: taken back, it comes back by the move
+    const DesignStitch moved = borderStart();
+    Engine.Glyphs[-1].OffsetX = 0;
+    Engine.Glyphs[-1].OffsetY = 0;
+    window_->RequestRegenerate(true, 0);
+    Drain();
+    EXPECT_NEAR(borderStart().X, moved.X - 40, 0.01);
+    EXPECT_NEAR(borderStart().Y, moved.Y + 25, 0.01);
+}
+
 // A regeneration still waiting when the text changes (a display setting, a
 // resize) builds the changed text: the letters keep their own records.
 TEST_F(LetterRecords, ARegenerationWaitingWhenTheTextChangesBuildsTheNewText) {
