@@ -2,9 +2,12 @@
 // redraw and the toolbar images.
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QBackingStore>
 #include <QPushButton>
 
+#include "common/paint_counter.h"
 #include "ui/main_fixture.h"
+#include "ui/main/busy_sign.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/pointer_feedback.h"
 
@@ -15,6 +18,54 @@ void Post(int kind, bool keep = false, int target = 0, const GlyphRec& props = {
 }
 
 }  // namespace
+
+// The busy sign over a button: taken down before any paint showed it, it
+// leaves the window as it was without repainting the button; once painted,
+// hiding it repaints what it covered.
+TEST(BusySignTest, OnlyASignThatWasPaintedRepaintsWhatItCovered) {
+    QWidget window;
+    window.resize(120, 60);
+    QPushButton below("Slow redraw", &window);
+    below.setGeometry(0, 0, 100, 30);
+    BusySign sign(&window);
+    sign.setPixmap(QPixmap::fromImage(DrawBusySign()));
+    sign.setGeometry(40, 5, 16, 16);
+    sign.setVisible(false);
+    window.show();
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    auto* shown = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+    ASSERT_NE(shown, nullptr);
+    const QImage before = shown->copy();
+    testsupport::PaintCounter counter;
+    below.installEventFilter(&counter);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Shown and taken down within a tick: the repaint the showing asks
+        // for runs in the tick's pumps, the window paints only after it.
+        counter.count = 0;
+        sign.setVisible(true);
+        EXPECT_FALSE(sign.isHidden());
+        QCoreApplication::sendPostedEvents(&sign, QEvent::UpdateLater);
+        sign.setVisible(false);
+        EXPECT_TRUE(sign.isHidden());
+        settle();
+        EXPECT_EQ(counter.count, 0);
+        EXPECT_EQ(shown->copy(), before);
+        // Shown long enough to be painted: hiding it restores the button.
+        sign.setVisible(true);
+        settle();
+        EXPECT_NE(shown->copy(), before);  // the sign is on the screen
+        counter.count = 0;
+        sign.setVisible(false);
+        settle();
+        EXPECT_GT(counter.count, 0);
+        EXPECT_EQ(shown->copy(), before);
+    }
+    below.removeEventFilter(&counter);
+}
 
 TEST_F(MainWindowTest, EmptyRingTickChangesOnlyTheCounters) {
     MainWindow& w = Load();

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QPainter>
 #include <QTextCursor>
+#include <algorithm>
+#include <cstdlib>
 
 #include "common/paint_counter.h"
 
@@ -278,4 +281,49 @@ TEST_F(TypingTest, AScrollBarRepaintedInPartsShowsWhatAWholePaintShows) {
     }
     EXPECT_GT(parts.partial, 0);  // the bar was repainted in parts
     bar->removeEventFilter(&parts);
+}
+
+// The box's rounded frame is drawn only by paints that reach it; whatever
+// part of the box a paint covers, its pixels are those a whole paint gives.
+TEST_F(TypingTest, APartPaintShowsWhatTheWholePaintShowsAroundTheFrame) {
+    MainWindow& w = Ready();
+    w.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    while (Engine.RequestCount) w.Tim_Timer();
+    TextBox* box = w.Tx[1];
+    box->SetText("A line wider than the box: " + std::string(40, 'W') + "\r\nand a second line");
+    while (Engine.RequestCount) w.Tim_Timer();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(box->horizontalScrollBar()->isVisible());
+    const QColor marker(255, 0, 255);  // where a paint leaves a pixel alone
+    QImage whole(box->size(), QImage::Format_RGB32);
+    whole.fill(marker);
+    box->render(&whole);
+    // The frame's line, on the middle of the top and left edges, is solid.
+    const QRgb line = box->palette().color(QPalette::Text).rgb();
+    EXPECT_EQ(whole.pixel(box->width() / 2, 1), line);
+    EXPECT_EQ(whole.pixel(1, box->height() / 2), line);
+    // Every pixel within the corners' reach of an edge, one paint each; the
+    // box's own, not those of the view and the scroll bar over it.
+    constexpr int Reach = 14;
+    const QRegion children = box->childrenRegion();
+    int differing = 0, painted = 0;
+    QImage part(1, 1, QImage::Format_RGB32);
+    for (int y = 0; y < box->height(); ++y) {
+        for (int x = 0; x < box->width(); ++x) {
+            const bool nearEdge = x < Reach || y < Reach || x >= box->width() - Reach || y >= box->height() - Reach;
+            if (!nearEdge || children.contains(QPoint(x, y))) continue;
+            part.fill(marker);
+            box->render(&part, QPoint(0, 0), QRegion(x, y, 1, 1));
+            ++painted;
+            // The toolkit smooths a clipped curve a shade differently; a
+            // frame left out differs by far more.
+            const QColor a(part.pixel(0, 0)), b(whole.pixel(x, y));
+            const int apart = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+            if (apart > 8) ++differing;
+        }
+    }
+    EXPECT_GT(painted, 1000);
+    EXPECT_EQ(differing, 0);
 }

@@ -22,6 +22,7 @@
 #include "services/app_globals.h"
 #include "services/settings_file.h"
 #include "services/system_services.h"
+#include "ui/main/busy_sign.h"
 #include "ui/main/edit_commands.h"
 #include "ui/main/generation_driver.h"
 #include "ui/main/main_pictures.h"

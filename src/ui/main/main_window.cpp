@@ -26,6 +26,7 @@
 #include "services/app_globals.h"
 #include "services/core_helpers.h"
 #include "services/settings_file.h"
+#include "ui/main/busy_sign.h"
 #include "ui/main/main_pictures.h"
 #include "ui/main/text_box.h"
 #include "ui/dialogs/form_look_qt.h"
@@ -256,7 +257,7 @@ void MainWindow::BuildControls() {
 
     Rpt = new QLabel(Client);
     PlaceTw(Rpt, 0, DesignClientHeight - 270, DesignClientWidth, 255);
-    Wrn = new QLabel(Client);
+    Wrn = new BusySign(Client);
     Wrn->setPixmap(QPixmap::fromImage(DrawBusySign()));
     PlaceTw(Wrn, 7770 + 1095 - 240, 90 + 15, 240, 240);
     Wrn->setVisible(false);

@@ -14,6 +14,7 @@
 #include "engine/design_model.h"
 #include "ui/main/main_state.h"
 
+class BusySign;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -160,7 +161,7 @@ public:
     Surface* Glass = nullptr;
     QWidget* GlassCsr = nullptr;
     QLabel* Rpt = nullptr;
-    QLabel* Wrn = nullptr;
+    BusySign* Wrn = nullptr;
     QWidget* imWait = nullptr;
     QLabel* picWt[2] = {};
     QWidget* imUpd = nullptr;

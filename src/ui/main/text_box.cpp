@@ -3,7 +3,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -238,9 +240,29 @@ void TextBox::SetSelStart(int position) {
     setTextCursor(c);
 }
 
+namespace {
+// The pixels the frame's line can touch: a band along each side (the line's
+// width and its smoothing around the inset) and the corners it rounds off.
+QRegion FrameArea(const QSize& size) {
+    constexpr int Band = 3;
+    constexpr int Corner = static_cast<int>(FrameRadius) + 2;
+    const QRect all(QPoint(0, 0), size);
+    QRegion inside(all.adjusted(Band, Band, -Band, -Band));
+    inside -= QRect(all.topLeft(), QSize(Corner, Corner));
+    inside -= QRect(QPoint(all.right() - Corner + 1, 0), QSize(Corner, Corner));
+    inside -= QRect(QPoint(0, all.bottom() - Corner + 1), QSize(Corner, Corner));
+    inside -= QRect(QPoint(all.right() - Corner + 1, all.bottom() - Corner + 1), QSize(Corner, Corner));
+    return QRegion(all) - inside;
+}
+}  // namespace
+
 bool TextBox::event(QEvent* event) {
     const bool handled = QTextEdit::event(event);
-    if (event->type() == QEvent::Paint) {
+    // A paint that keeps clear of the frame (the scroll bar's changed part on
+    // a keystroke) leaves its pixels as they are: stroking the whole rounded
+    // outline only to clip all of it away costs more than the rest of it.
+    if (event->type() == QEvent::Paint &&
+        static_cast<QPaintEvent*>(event)->region().intersects(FrameArea(size()))) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(palette().color(QPalette::Text), 1));
