@@ -93,6 +93,17 @@ void AddObject(const std::string& character, const std::string& fontName, int se
     }
 }
 
+namespace {
+
+// The letter record that carries added object k (its line number is -k), or -1.
+int ObjectRecordIndex(const BoundedArray<GlyphRec>& glyphs, int k) {
+    for (int i = 1; i <= glyphs.Upper(); ++i)
+        if (glyphs[i].LineNo == -k) return i;
+    return -1;
+}
+
+}  // namespace
+
 void DeleteObject(int index) {
     auto& objects = Engine.AddedObjects;
     if (index < 1 || index > objects.Upper()) return;
@@ -104,13 +115,7 @@ void DeleteObject(int index) {
         glyphs.RedimPreserve(glyphs.Upper() - 1);
         return;
     }
-    int found = -1;
-    for (int i = 1; i <= glyphs.Upper(); ++i) {
-        if (glyphs[i].LineNo == -index) {
-            found = i;
-            break;
-        }
-    }
+    const int found = ObjectRecordIndex(glyphs, index);
     // An object number that no record carries leaves the records alone.
     if (found < 0) return;
     for (int i = found; i < glyphs.Upper(); ++i) {
@@ -232,12 +237,9 @@ void FollowLetters(const std::vector<LetterPlace>& letters, const BoundedArray<G
     const int oldLetterCount = static_cast<int>(oldLetters.size());
     for (int k = 1; k <= objectCount; ++k) {
         GlyphRec rec;
-        bool found = false;
-        for (int i = 1; i <= old.Upper() && !found; ++i) {
-            if (old[i].LineNo != -k) continue;
-            rec = old[i];
-            found = true;
-        }
+        const int at = ObjectRecordIndex(old, k);
+        const bool found = at >= 0;
+        if (found) rec = old[at];
         // An object added since the last generation still has the zero record
         // it was given, at its place after the letters.
         const int place = oldLetterCount + k;

@@ -185,7 +185,6 @@ void LayOutText(FontSurface& surface, const std::string& text) {
     }
 
     Engine.GlyphTable.Redim(0, 0);
-    std::vector<LetterPlace> letters;
     int32_t y = 0, largestX = 0, largestY = 0;
     for (int i = 1; i <= lineCount; ++i) {
         const std::string line = Engine.TextLines[i];
@@ -201,7 +200,6 @@ void LayOutText(FontSurface& surface, const std::string& text) {
             largestX = MaxOf(largestX, x);
             largestY = MaxOf(largestY, y);
             AppendEntry(entry);
-            letters.push_back({ch, entry.LineNo});
             x += AdvanceOf(surface, ch) + Engine.LetterSpacing;
         }
         y += Engine.LineHeight;
@@ -211,7 +209,7 @@ void LayOutText(FontSurface& surface, const std::string& text) {
     // Records about to be made anew keep what the user set on each letter and
     // object: each moves to its letter's or object's place first, so that the
     // colours read here and the settings the fresh records keep are its own.
-    if (!Engine.KeepGlyphRecords) FollowLetters(letters);
+    if (!Engine.KeepGlyphRecords) FollowLetters(LinesLetters(Engine.TextLines));
 
     const int mode = ColourMode();
     ColourState st;
@@ -404,13 +402,17 @@ void SplitLines(const std::string& text, const std::string& separator, BoundedAr
     if (pos < text.size()) append(text.substr(pos));
 }
 
-std::vector<LetterPlace> TextLetters(const std::string& text) {
-    BoundedArray<std::string> lines;
-    SplitLines(CleanText(text), App.LineBreak, lines, true);
+std::vector<LetterPlace> LinesLetters(const BoundedArray<std::string>& lines) {
     std::vector<LetterPlace> letters;
     for (int i = 1; i <= lines.Upper(); ++i)
         for (char c : lines[i]) letters.push_back({c, static_cast<int16_t>(i)});
     return letters;
+}
+
+std::vector<LetterPlace> TextLetters(const std::string& text) {
+    BoundedArray<std::string> lines;
+    SplitLines(CleanText(text), App.LineBreak, lines, true);
+    return LinesLetters(lines);
 }
 
 std::string FormatLength(float mm) {

@@ -28,6 +28,8 @@ void SplitLines(const std::string& text, const std::string& separator, BoundedAr
 // The letters the generator lays a design text out in (the text as typed, CR LF
 // line breaks): the cleaned text's lines, each trimmed of blanks, in order.
 std::vector<LetterPlace> TextLetters(const std::string& text);
+// The letters of lines already split and trimmed, each with its line's number.
+std::vector<LetterPlace> LinesLetters(const BoundedArray<std::string>& lines);
 // A length in millimetres in the chosen DisplayUnits.
 std::string FormatLength(float mm);
 // Index from 1 of the content font named name (blanks trimmed, case-sensitive), 0 when none.

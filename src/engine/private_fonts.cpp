@@ -75,8 +75,8 @@ PrivateFontHold::~PrivateFontHold() {
 void PrivateFont(int mode, const std::string& file) {
     // An object font without a file (a damaged list entry) has nothing to register.
     if (mode != 0 && file.empty()) return;
-    if (ActiveHold != nullptr && mode == 1 && ActiveHold->files_.count(file) != 0) return;  // registered already
-    if (ActiveHold != nullptr && mode == 2 && ActiveHold->files_.count(file) != 0) return;  // at the hold's end
+    // A held file is registered already, and is removed at the hold's end.
+    if (ActiveHold != nullptr && mode != 0 && ActiveHold->files_.count(file) != 0) return;
     const std::string log = LogPath();
     switch (mode) {
         case 0: {

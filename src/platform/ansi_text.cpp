@@ -7,6 +7,9 @@
 
 namespace {
 
+// The five bytes Windows-1252 gives no character.
+bool IsUndefinedAnsiByte(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
+
 // One converter per direction, opened on first use; the program has one thread.
 iconv_t Converter(bool toUtf8) {
     static iconv_t toU = iconv_open("UTF-8", "WINDOWS-1252");
@@ -87,7 +90,7 @@ std::string Utf8ToAnsi(const std::string& utf8) {
         // The undefined bytes come back from their C1 control characters.
         if (len == 2 && c == 0xC2) {
             const unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
-            if (d == 0x81 || d == 0x8D || d == 0x8F || d == 0x90 || d == 0x9D) {
+            if (IsUndefinedAnsiByte(d)) {
                 out += static_cast<char>(d);
                 i += 2;
                 continue;
@@ -147,7 +150,7 @@ std::string TextForMessage(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
+        if (b < 0x20 || b == 0x7F || IsUndefinedAnsiByte(b)) c = '?';
     }
     return out;
 }

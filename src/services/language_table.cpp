@@ -217,7 +217,7 @@ std::string Translate(int16_t code, const std::string& p1, const std::string& p2
     std::string s;
     const int16_t i = FindInTable(0, code, 1, Language.LangCount);
     if (i == 0) {
-        s = ApplyAccessKeys(FixedWidthNumber(code, -4, '0') + "?", forCaption);
+        s = FixedWidthNumber(code, -4, '0') + "?";  // no "&" in it to apply
     } else {
         // The placeholders, plural choices and access keys are the language
         // text's own: they are resolved in it alone, and what is put in (a

@@ -293,18 +293,17 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    const EditScope edit(this);
     const QString commit = event->commitString();
     if (!commit.isEmpty()) {
         const QString fitting = FittingPart(CodePageCharacters(commit), Room());
         if (fitting != commit) {
             QInputMethodEvent kept(event->preeditString(), event->attributes());
             kept.setCommitString(fitting, event->replacementStart(), event->replacementLength());
-            const EditScope edit(this);
             QTextEdit::inputMethodEvent(&kept);
             return;
         }
     }
-    const EditScope edit(this);
     QTextEdit::inputMethodEvent(event);
 }
 
