@@ -24,6 +24,7 @@ struct ExportFormatRow {
     bool TrimPairs;          // the machine stitch list gets trim pairs before its lock blocks
     bool AcadColours;        // the layer colours come from the AutoCAD palette file
     int32_t MaxRecords;      // the most records of the machine stitch list the file can count; 0 no limit
+    float ReachMm;           // about how far from the design's centre a stitch may lie, in millimetres
     bool (*Write)(const std::string& path);  // writes the machine stitch list to path, without companions
 
     // The hand-off runs the writer itself (machine and drawing formats); the

@@ -232,6 +232,12 @@ void Notice(int16_t textCode, const std::string& path, MainWindow& window) {
     ShowErrorMessage(99, &window);
 }
 
+// A project that cannot be written: a link the save will not follow, or
+// "unchanged" only of a file that is there.
+void ProjectNotSavedNotice(SafeSaveRefusal why, const std::string& target, MainWindow& window) {
+    Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : FileIsThere(target) ? 0x7210 : 0x7240, target, window);
+}
+
 // Why a file could not be written, as a notice says it.
 std::string ReasonText(SafeSaveRefusal why) {
     switch (why) {
@@ -370,8 +376,7 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
             const std::string target = PathWithoutExtension(chosen) + ".ovn";
             SafeSaveRefusal blocked = SafeSaveRefusal::None;
             if (CheckSaveTarget(target, &blocked)) return true;
-            Notice(blocked == SafeSaveRefusal::UnsafeLink ? 0x7214 : FileIsThere(target) ? 0x7210 : 0x7240, target,
-                   window);
+            ProjectNotSavedNotice(blocked, target, window);
             return false;
         };
         int32_t maxFiles = 4;
@@ -394,9 +399,7 @@ bool SaveProjectCommand(MainWindow& window, bool ask) {
     if (!saved) {
         SafeSaveRefusal why = SafeSaveRefusal::None;
         CheckSaveTarget(Settings.ProjectFile, &why);
-        // "unchanged" only of a file that is there.
-        const int16_t text = FileIsThere(Settings.ProjectFile) ? 0x7210 : 0x7240;
-        Notice(why == SafeSaveRefusal::UnsafeLink ? 0x7214 : text, Settings.ProjectFile, window);
+        ProjectNotSavedNotice(why, Settings.ProjectFile, window);
     }
     return saved;
 }
@@ -505,11 +508,8 @@ void ExportCommand(MainWindow& window, bool ask) {
             ShowErrorMessage(99, &window);
             return;
         case ExportRefusal::TooLarge: {
-            // Positions are 16-bit counts of 0.05 mm from the design's centre;
-            // the pattern file adds the design's size to them.
-            const float reach = row->WrittenByHandOff() ? 1638.0f : 819.0f;
             Messages.MsgCustomText =
-                Translate(there ? 0x7213 : 0x7242, label, PathForMessage(file), FormatLength(reach));
+                Translate(there ? 0x7213 : 0x7242, label, PathForMessage(file), FormatLength(row->ReachMm));
             ShowErrorMessage(99, &window);
             return;
         }

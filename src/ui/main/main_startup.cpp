@@ -81,10 +81,10 @@ void ShowAlignedTextBox(MainWindow& window) {
 bool MainWindow::Form_Load(const StartOptions& options) {
     // 1. a second copy ends before any window shows. Without a private folder
     // the lock has no safe place: the start ends below, once it can say why.
-    const bool noPrivateFolder = SingleInstance::DefaultFolder().empty();
+    const std::string privateFolder = SingleInstance::DefaultFolder();
+    const bool noPrivateFolder = privateFolder.empty();
     if (!noPrivateFolder) {
-        RunningCopy = std::make_unique<SingleInstance>(
-            options.LockFolder.empty() ? SingleInstance::DefaultFolder() : options.LockFolder);
+        RunningCopy = std::make_unique<SingleInstance>(options.LockFolder.empty() ? privateFolder : options.LockFolder);
         if (!RunningCopy->IsFirst()) {
             RunningCopy.reset();
             return false;
