@@ -6,11 +6,14 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QPainter>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "common/paint_counter.h"
+#include "services/core_helpers.h"
 
 namespace {
 
@@ -71,6 +74,86 @@ TEST(TextBoxTest, SelectionCountsCrLfAsTwo) {
     EXPECT_EQ(box.textCursor().position(), 2);
 }
 
+// A hidden box lays a copied text out only once it is shown; what it shows
+// then, its caret and selection included, and what it tells before, are what
+// a shown box that took every copy at once shows and tells.
+TEST(TextBoxTest, AHiddenBoxShowsWhatItWasGivenOnceShown) {
+    enum Kind { Copy, Caret, Set, Outside, Format };
+    struct Step { Kind kind; const char* text; int caret; };
+    struct Case {
+        const char* name;
+        const char* start;
+        int anchor, position;  // the selection before the steps, in the shown text
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"typing at the end", "Hell", 4, 4,
+         {{Copy, "Hello", 0}, {Caret, "", 5}, {Copy, "Hello!", 0}, {Caret, "", 6}, {Copy, "Hello!?", 0}, {Caret, "", 7}}},
+        {"copies with no caret placed after them", "abcdef", 3, 3,
+         {{Copy, "abXYcdef", 0}, {Copy, "aef", 0}, {Copy, "aef\r\nz", 0}, {Copy, "zaef\r\nz", 0}}},
+        {"a caret inside the replaced part and at its start", "abcdef", 0, 0,
+         {{Caret, "", 2}, {Copy, "aZZf", 0}, {Caret, "", 1}, {Copy, "aQZZf", 0}, {Copy, "aQZZf!", 0}}},
+        {"a caret at the start of the replaced part", "abcdef", 1, 1, {{Copy, "aZZf", 0}, {Copy, "aZZf.", 0}}},
+        {"a whole text the document still shows", "abc", 3, 3, {{Copy, "abcd", 0}, {Set, "abc", 0}}},
+        {"a selection, then copies", "one two", 1, 5, {{Copy, "one, two", 0}, {Copy, "on", 0}, {Copy, "", 0}}},
+        {"a backwards selection", "one two", 6, 2, {{Copy, "one twos", 0}, {Copy, "ne twos", 0}}},
+        {"line breaks counting two", "a", 1, 1,
+         {{Copy, "a\r\nb", 0}, {Caret, "", 4}, {Copy, "a\r\nbc\r\nd", 0}, {Caret, "", 3}, {Copy, "a\r\n\r\nbc\r\nd", 0}}},
+        {"a whole text put in between", "abc", 0, 0,
+         {{Copy, "abcd", 0}, {Caret, "", 4}, {Set, "xyz", 0}, {Copy, "xyzw", 0}, {Set, "xyzw", 0}, {Caret, "", 2}}},
+        {"the toolkit's own setter after a copy", "abc", 3, 3,
+         {{Copy, "abcd", 0}, {Outside, "plain", 0}, {Copy, "plainer", 0}, {Caret, "", 3}}},
+        {"the formats changed after a copy", "abc", 3, 3, {{Copy, "abcd", 0}, {Format, "", 0}, {Copy, "abcde", 0}}},
+        {"a copy back to the text it had", "abc", 1, 1, {{Copy, "abcd", 0}, {Copy, "abc", 0}}},
+    };
+    for (const Case& c : cases) {
+        TextBox shown(0, nullptr), hidden(0, nullptr);
+        shown.show();
+        ASSERT_FALSE(shown.isHidden());
+        ASSERT_TRUE(hidden.isHidden());
+        int shownChanges = 0, hiddenChanges = 0;
+        QObject::connect(&shown, &TextBox::Change, [&] { ++shownChanges; });
+        QObject::connect(&hidden, &TextBox::Change, [&] { ++hiddenChanges; });
+        for (TextBox* box : {&shown, &hidden}) {
+            box->SetText(c.start);
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(c.anchor);
+            cursor.setPosition(c.position, QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+        }
+        for (const Step& step : c.steps) {
+            for (TextBox* box : {&shown, &hidden}) {
+                switch (step.kind) {
+                case Copy: box->CopyText(step.text); break;
+                case Caret: box->SetSelStart(step.caret); break;
+                case Set: box->SetText(step.text); break;
+                case Outside: box->setPlainText(QString::fromLatin1(step.text)); break;
+                case Format: {
+                    // A change of the document's formats alone, which raises
+                    // the toolkit's change signal too.
+                    QTextCursor all(box->document());
+                    all.select(QTextCursor::Document);
+                    QTextCharFormat bold;
+                    bold.setFontWeight(QFont::Bold);
+                    all.mergeCharFormat(bold);
+                    break;
+                }
+                }
+            }
+            EXPECT_EQ(hidden.Text(), shown.Text()) << c.name;
+            EXPECT_EQ(hidden.SelStart(), shown.SelStart()) << c.name;
+            EXPECT_EQ(hiddenChanges, shownChanges) << c.name;
+        }
+        hidden.show();
+        EXPECT_EQ(hidden.toPlainText(), shown.toPlainText()) << c.name;
+        EXPECT_EQ(hidden.textCursor().anchor(), shown.textCursor().anchor()) << c.name;
+        EXPECT_EQ(hidden.textCursor().position(), shown.textCursor().position()) << c.name;
+        EXPECT_EQ(hidden.document()->isUndoAvailable(), shown.document()->isUndoAvailable()) << c.name;
+        EXPECT_EQ(hidden.Text(), shown.Text()) << c.name;
+        EXPECT_EQ(hiddenChanges, shownChanges) << c.name;
+    }
+}
+
 class TypingTest : public MainWindowTest {
 protected:
     MainWindow& Ready() {
@@ -109,7 +192,12 @@ TEST_F(TypingTest, ChangesThatLeaveTheCleanedTextPostNothing) {
         Type(w.Tx[1], t);
         EXPECT_EQ(Engine.RequestCount, 0) << t.toStdString();
         EXPECT_FALSE(App.Modified);
-        EXPECT_EQ(w.Tx[0]->toPlainText(), t);  // the boxes still follow
+        // The boxes still follow: the hidden one has the text, and shows it
+        // once shown.
+        EXPECT_EQ(w.Tx[0]->Text(), ReplaceAll("\n", "\r\n", t.toStdString()));
+        w.Tx[0]->setVisible(true);
+        EXPECT_EQ(w.Tx[0]->toPlainText(), t);
+        w.Tx[0]->setVisible(false);
     }
 }
 

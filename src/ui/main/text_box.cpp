@@ -186,7 +186,10 @@ std::string TextBox::Text() const { return ReplaceAll("\n", "\r\n", FromQString(
 void TextBox::SetText(const std::string& text) {
     std::string lf = ReplaceAll("\r\n", "\n", text);
     const QString q = ToQString(lf);
-    if (q == toPlainText()) return;  // same text: no change event
+    if (q == (copyHeld_ ? shown_ : toPlainText())) return;  // same text: no change event
+    // The whole text is put in: a copy held back goes, whatever the
+    // document still shows.
+    copyHeld_ = false;
     // The program's own text (a project, the welcome text) is shown whole,
     // whatever its length: only typing stops at the limit.
     const bool wasByCode = byCode_;
@@ -201,16 +204,67 @@ int TextBox::Room() const {
     return MaxTextLength - CrLfLength(toPlainText()) + CrLfLength(c.selectedText());
 }
 
+namespace {
+// The part of old that differs from now: [head, old size - tail) is replaced
+// by [head, now size - tail) of now, head and tail as long as they go
+// without overlapping.
+struct Difference {
+    qsizetype head = 0, tail = 0;
+};
+
+Difference DifferenceOf(const QString& old, const QString& now) {
+    Difference d;
+    const qsizetype shortest = std::min(now.size(), old.size());
+    while (d.head < shortest && now[d.head] == old[d.head]) ++d.head;
+    while (d.tail < shortest - d.head && now[now.size() - 1 - d.tail] == old[old.size() - 1 - d.tail]) ++d.tail;
+    return d;
+}
+
+// Where a cursor position of old goes when the difference is replaced, as the
+// document moves its cursors: one inside the removed part goes to its start,
+// and one at the start of the inserted text goes after it.
+int MovedPosition(int position, const QString& old, const QString& now, const Difference& d) {
+    const auto removedEnd = static_cast<int>(old.size() - d.tail);
+    const auto head = static_cast<int>(d.head);
+    const auto inserted = static_cast<int>(now.size() - d.tail - d.head);
+    if (position >= removedEnd) return position - (removedEnd - head) + inserted;
+    if (position >= head) return head + inserted;
+    return position;
+}
+}  // namespace
+
 void TextBox::CopyText(const std::string& text) {
     const QString q = ToQString(ReplaceAll("\r\n", "\n", text));
+    const QString current = copyHeld_ ? shown_ : toPlainText();
+    if (q == current) return;
+    if (isHidden() && FitsCodePage(q)) {
+        // Held back until the box is shown: what its change handler would
+        // do for a copy is done here, the signal included, and the caret
+        // moves with the text as the document would move it.
+        if (!copyHeld_) {
+            heldOver_ = current;
+            const QTextCursor c = textCursor();
+            heldAnchor_ = c.anchor();
+            heldPosition_ = c.position();
+        }
+        const Difference d = DifferenceOf(current, q);
+        heldAnchor_ = MovedPosition(heldAnchor_, current, q, d);
+        heldPosition_ = MovedPosition(heldPosition_, current, q, d);
+        copyHeld_ = true;
+        shown_ = q;
+        addedNoUndoStep_ = false;
+        undoStepAdded_ = false;
+        emit Change();
+        return;
+    }
+    ShowCopiedText();
+    ReplaceDiffering(q);
+}
+
+void TextBox::ReplaceDiffering(const QString& q) {
     const QString old = toPlainText();
     if (q == old) return;
-    // The longest common start and end (not overlapping) leave the part that changed.
-    const qsizetype shortest = std::min(q.size(), old.size());
-    qsizetype head = 0;
-    while (head < shortest && q[head] == old[head]) ++head;
-    qsizetype tail = 0;
-    while (tail < shortest - head && q[q.size() - 1 - tail] == old[old.size() - 1 - tail]) ++tail;
+    const Difference d = DifferenceOf(old, q);
     const bool undo = isUndoRedoEnabled();
     const bool wasByCode = byCode_;
     byCode_ = true;
@@ -218,17 +272,49 @@ void TextBox::CopyText(const std::string& text) {
     setUndoRedoEnabled(false);
     QTextCursor c(document());
     c.beginEditBlock();  // one change signal, for the whole new text
-    c.setPosition(static_cast<int>(head));
-    c.setPosition(static_cast<int>(old.size() - tail), QTextCursor::KeepAnchor);
-    c.insertText(q.mid(head, q.size() - tail - head));
+    c.setPosition(static_cast<int>(d.head));
+    c.setPosition(static_cast<int>(old.size() - d.tail), QTextCursor::KeepAnchor);
+    c.insertText(q.mid(d.head, q.size() - d.tail - d.head));
     c.endEditBlock();
     setUndoRedoEnabled(undo);
     byCode_ = wasByCode;
 }
 
-int TextBox::SelStart() const { return LfPositionToCrLf(toPlainText(), textCursor().position()); }
+void TextBox::ShowCopiedText() {
+    if (!copyHeld_) return;
+    copyHeld_ = false;
+    showingCopy_ = true;
+    ReplaceDiffering(shown_);  // its change handler finds the text it already has
+    showingCopy_ = false;
+    // One replacement for several copies can move the caret elsewhere than
+    // the copies one by one did: it goes where they left it.
+    QTextCursor c = textCursor();
+    if (c.anchor() == heldAnchor_ && c.position() == heldPosition_) return;
+    c.setPosition(heldAnchor_);
+    c.setPosition(heldPosition_, QTextCursor::KeepAnchor);
+    const EditScope edit(this);
+    setTextCursor(c);
+}
+
+void TextBox::setVisible(bool visible) {
+    if (visible) ShowCopiedText();  // laid out before it is first painted
+    QTextEdit::setVisible(visible);
+}
+
+int TextBox::SelStart() const {
+    if (copyHeld_) return LfPositionToCrLf(shown_, heldPosition_);
+    return LfPositionToCrLf(toPlainText(), textCursor().position());
+}
 
 void TextBox::SetSelStart(int position) {
+    if (copyHeld_) {
+        heldAnchor_ = heldPosition_ = CrLfPositionToLf(shown_, position);
+        return;
+    }
+    PlaceCaret(position);
+}
+
+void TextBox::PlaceCaret(int position) {
     const QString shown = toPlainText();
     QTextCursor c = textCursor();
     const int lf = CrLfPositionToLf(shown, position);
@@ -256,25 +342,45 @@ QRegion FrameArea(const QSize& size) {
 }
 }  // namespace
 
+bool TextBox::viewportEvent(QEvent* event) {
+    // A hidden box painted all the same (a picture taken of it) shows its text.
+    if (event->type() == QEvent::Paint) ShowCopiedText();
+    return QTextEdit::viewportEvent(event);
+}
+
 bool TextBox::event(QEvent* event) {
     const bool handled = QTextEdit::event(event);
     // A paint that keeps clear of the frame (the scroll bar's changed part on
-    // a keystroke) leaves its pixels as they are: stroking the whole rounded
-    // outline only to clip all of it away costs more than the rest of it.
-    if (event->type() == QEvent::Paint &&
-        static_cast<QPaintEvent*>(event)->region().intersects(FrameArea(size()))) {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette().color(QPalette::Text), 1));
-        p.setBrush(Qt::NoBrush);
+    // a keystroke) leaves its pixels as they are; one that reaches it copies
+    // the frame's part there from the frame drawn once for this size and
+    // colour: stroking the whole rounded outline for a few pixels of it costs
+    // more than the rest of a keystroke's paint of the box.
+    if (event->type() != QEvent::Paint) return handled;
+    const QRegion reached = static_cast<QPaintEvent*>(event)->region() & FrameArea(size());
+    if (reached.isEmpty()) return handled;
+    const QColor colour = palette().color(QPalette::Text);
+    const qreal ratio = devicePixelRatioF();
+    if (frame_.isNull() || frame_.deviceIndependentSize() != QSizeF(size()) || frame_.devicePixelRatio() != ratio ||
+        frameColour_ != colour) {
+        frame_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+        frame_.fill(Qt::transparent);
+        QPainter f(&frame_);
+        f.setRenderHint(QPainter::Antialiasing);
+        f.setPen(QPen(colour, 1));
+        f.setBrush(Qt::NoBrush);
         const double inset = 1.5;
-        p.drawRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), FrameRadius - inset,
+        f.drawRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), FrameRadius - inset,
                           FrameRadius - inset);
+        frameColour_ = colour;
     }
+    QPainter p(this);
+    for (const QRect& r : reached) p.drawImage(QRectF(r), frame_, QRectF(QRectF(r).topLeft() * ratio, QSizeF(r.size()) * ratio));
     return handled;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+    ShowCopiedText();  // an edit works on the text the box holds
     if (IsCommandKey(event)) {
         event->accept();  // Alt+F with no menu behind it types no "f"
         return;
@@ -293,6 +399,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    ShowCopiedText();  // an edit works on the text the box holds
     const EditScope edit(this);
     const QString commit = event->commitString();
     if (!commit.isEmpty()) {
@@ -308,6 +415,7 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
+    ShowCopiedText();  // an edit works on the text the box holds
     if (source && source->hasText()) {
         // as much of the text as the box has room for
         const EditScope edit(this);
@@ -319,6 +427,13 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 
 void TextBox::OnTextChanged() {
     const QString now = toPlainText();
+    if (copyHeld_ && !showingCopy_) {
+        // Only its formats changed: the copy still waits for the box to show.
+        if (now == heldOver_) return;
+        // The toolkit's own setters put a text in: the copy held back is
+        // older than that.
+        copyHeld_ = false;
+    }
     if (now == shown_) return;       // formatting or a rewrite to the same text
     const bool tooLong = !byCode_ && CrLfLength(now) > MaxTextLength && CrLfLength(now) > CrLfLength(shown_);
     if (!FitsCodePage(now) || tooLong) {
