@@ -83,7 +83,11 @@ void ReorderContours(int32_t& needleX, int32_t& needleY, BoundedArray<OutlinePoi
     const int32_t pointBase = points.Lower(), typeBase = types.Lower();
     auto pointAt = [&](int32_t i) -> OutlinePoint& { return points.Items()[static_cast<size_t>(i - pointBase)]; };
     auto typeAt = [&](int32_t i) -> uint8_t& { return types.Items()[static_cast<size_t>(i - typeBase)]; };
-    std::vector<Figure> figures;
+    // Kept from call to call: every letter would otherwise allocate them anew.
+    static std::vector<Figure> figures;
+    static std::vector<OutlinePoint> newPoints;
+    static std::vector<uint8_t> newTypes;
+    figures.clear();
     int32_t first = 0;
     for (int32_t i = 0; i < count; ++i) {
         if ((typeAt(i) & PathCloseFigure) == 0) continue;
@@ -100,20 +104,28 @@ void ReorderContours(int32_t& needleX, int32_t& needleY, BoundedArray<OutlinePoi
     int32_t newCount = 0;
     for (const Figure& f : figures) newCount += f.last - f.first + 1;
 
-    std::vector<OutlinePoint> newPoints(static_cast<size_t>(newCount) + 1);
-    std::vector<uint8_t> newTypes(static_cast<size_t>(newCount) + 1, 0);
+    newPoints.assign(static_cast<size_t>(newCount) + 1, OutlinePoint{});
+    newTypes.assign(static_cast<size_t>(newCount) + 1, 0);
     size_t k = 0;
     for (const Figure& f : figures) {
         // Without a closer candidate (a one-point figure, or every point
         // farther than the search bound) the figure keeps its own start.
         int32_t b = f.first;
         float best = 100000.0f;
+        // The distance compared is the float of the root of the squared
+        // distance, which never falls as the squared distance grows: a point
+        // whose square is no smaller than the best one's, or than the bound's,
+        // cannot be taken, and its root is left uncomputed.
+        double bestSquare = 1e10;  // the bound, squared
         for (int32_t p = f.first; p <= f.last - 1; ++p) {
             const double dx = static_cast<double>(pointAt(p).X) - needleX;
             const double dy = static_cast<double>(pointAt(p).Y) - needleY;
-            const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+            const double square = dx * dx + dy * dy;
+            if (!(square < bestSquare)) continue;
+            const float d = static_cast<float>(std::sqrt(square));
             if (d < best) {
                 best = d;
+                bestSquare = square;
                 b = p;
             }
         }

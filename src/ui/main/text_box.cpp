@@ -11,6 +11,7 @@
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
@@ -179,6 +180,15 @@ TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     document()->setDefaultTextOption(option);
     connect(this, &QTextEdit::textChanged, this, &TextBox::OnTextChanged);
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { undoStepAdded_ = true; });
+    // The lines keep their shaped glyphs once laid out: by default each paint
+    // and each placing of the caret shapes its line anew, which costs more
+    // than the rest of a keystroke's work in the box. The signal comes before
+    // the changed lines are laid out again; a line break makes a new one.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (getenv("NOCACHE")) return;
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            if (b.layout() != nullptr) b.layout()->setCacheEnabled(true);
+    });
 }
 
 std::string TextBox::Text() const { return ReplaceAll("\n", "\r\n", FromQString(shown_)); }
