@@ -28,6 +28,9 @@ bool PostRequest(int kind, const std::string& text, const GlyphRec& props, bool 
 
 void DropRequest() {
     if (Engine.RequestCount == 0) return;
+    // A served slot keeps no text: the engine is copied before every
+    // generation, and a hundred old texts would be copied with it.
+    std::string().swap(Engine.RequestQueue[Engine.RequestRead].Text);
     Engine.RequestRead = static_cast<int16_t>((Engine.RequestRead + 1) % RequestRingSize);
     Engine.RequestBusy = false;
     Engine.RequestCount--;

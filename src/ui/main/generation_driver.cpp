@@ -38,6 +38,23 @@ BoundedArray<DesignStitch> TakeSpareStitches(size_t expected) {
     return list;
 }
 
+// The engine as it is before a build, for a refused design to go back to,
+// without the thread palette: the build only reads it, and its records of
+// strings and lists would be copied on every keystroke.
+EngineState EngineBeforeBuild() {
+    BoundedArray<ThreadColourRecord> palette = std::move(Engine.ThreadPalette);
+    EngineState before = Engine;
+    Engine.ThreadPalette = std::move(palette);
+    return before;
+}
+
+// Back to the engine before the build, with the palette it has.
+void GoBackTo(EngineState&& before) {
+    BoundedArray<ThreadColourRecord> palette = std::move(Engine.ThreadPalette);
+    Engine = std::move(before);
+    Engine.ThreadPalette = std::move(palette);
+}
+
 }  // namespace
 
 void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* needle, std::string* report,
@@ -58,7 +75,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
     // build starts an empty one before it reads any.
     BoundedArray<DesignStitch> stitchesBefore = std::move(Engine.Stitches);
     Engine.Stitches = TakeSpareStitches(stitchesBefore.Items().size());  // the next design is mostly as long
-    EngineState before = Engine;
+    EngineState before = EngineBeforeBuild();
     try {
         BuildDezozudud(textSurface, cleaned, 1050);
         if (Engine.GeneratedHeight > 0 && Engine.GeneratedHeight != Engine.LetterHeight) {
@@ -70,7 +87,7 @@ void GenerateDesign(Surface* surface, const std::string& text, NeedleShape* need
         // made with (the preview and the export scale them by it).
         const float shownHeight = before.GeneratedHeight;
         BoundedArray<DesignStitch> refused = std::move(Engine.Stitches);
-        Engine = std::move(before);
+        GoBackTo(std::move(before));
         Engine.Stitches = std::move(stitchesBefore);
         stitchesBefore = std::move(refused);  // its memory is the next spare
         if (shownHeight > 0) Engine.LetterHeight = shownHeight;
