@@ -3,6 +3,7 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QPainter>
@@ -414,4 +415,56 @@ TEST_F(TypingTest, APartPaintShowsWhatTheWholePaintShowsAroundTheFrame) {
     }
     EXPECT_GT(painted, 1000);
     EXPECT_EQ(differing, 0);
+}
+
+// The scroll bar of the text box and the status line paint every pixel of
+// their own, so a repaint of either leaves the window beneath unpainted; what
+// they show is what the window showed with them painted over it.
+TEST_F(TypingTest, TheScrollBarAndTheStatusLineCoverWhatLiesBeneathThem) {
+    MainWindow& w = Ready();
+    w.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    TextBox* box = w.Tx[1];
+    box->SetText("A line wider than the box: " + std::string(50, 'W'));
+    while (Engine.RequestCount) w.Tim_Timer();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QScrollBar* bar = box->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_FALSE(w.Rpt->text().isEmpty());
+    auto* shown = dynamic_cast<QImage*>(w.backingStore()->paintDevice());
+    ASSERT_NE(shown, nullptr);
+    for (bool texture : {false, true}) {
+        Settings.BackTexture = texture;
+        w.ApplyLook(1);
+        for (QWidget* part : {static_cast<QWidget*>(bar), static_cast<QWidget*>(w.Rpt)}) {
+            SCOPED_TRACE(part == bar ? "scroll bar" : "status line");
+            const QRect area(part->mapTo(&w, QPoint(0, 0)), part->size());
+            w.repaint();  // the whole window, each part over what lies beneath it
+            const QImage whole = shown->copy(area);
+            // What the window beneath leaves is marked, then only the part is painted.
+            {
+                QPainter marker(shown);
+                marker.fillRect(area, QColor(255, 0, 255));
+            }
+            part->repaint();
+            const QImage alone = shown->copy(area);
+            // Its pixels: those of its own the window shows, within the
+            // rounded corners of the text box around the bar.
+            QRegion own = part->visibleRegion();
+            for (QWidget* up = part->parentWidget(); up != nullptr; up = up->parentWidget())
+                if (!up->mask().isEmpty()) own &= up->mask().translated(-part->mapTo(up, QPoint(0, 0)));
+            ASSERT_FALSE(own.isEmpty());
+            int marked = 0, differing = 0;
+            for (const QRect& r : own)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        marked += QColor(alone.pixel(x, y)) == QColor(255, 0, 255);
+                        differing += alone.pixel(x, y) != whole.pixel(x, y);
+                    }
+            EXPECT_EQ(marked, 0);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    Settings.BackTexture = false;
+    w.ApplyLook(1);
 }

@@ -146,7 +146,7 @@ void MainWindow::Tx_Change(int index) {
     const int caret = Tx[visible]->SelStart();
     Main.TxRewriting = true;
     for (TextBox* t : Tx) {
-        t->CopyText(Engine.DesignText);
+        if (t != Tx[visible]) t->CopyText(Engine.DesignText);  // the visible box has it
         t->SetSelStart(caret);
     }
     Main.TxRewriting = false;

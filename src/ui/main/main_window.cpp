@@ -256,6 +256,9 @@ void MainWindow::BuildControls() {
     imWait->setVisible(false);
 
     Rpt = new QLabel(Client);
+    // It fills its own back with the window's colour, so that its repaint
+    // after every generation does not paint the window beneath it first.
+    Rpt->setAutoFillBackground(true);
     PlaceTw(Rpt, 0, DesignClientHeight - 270, DesignClientWidth, 255);
     Wrn = new BusySign(Client);
     Wrn->setPixmap(QPixmap::fromImage(DrawBusySign()));

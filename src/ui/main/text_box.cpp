@@ -83,6 +83,19 @@ protected:
         }
         QScrollBar::sliderChange(change);
     }
+    bool event(QEvent* event) override {
+        const bool handled = QScrollBar::event(event);
+        // The fusion style (the toolkit's own, and the usual one here) fills
+        // every pixel of a bar that is not transient, yet polishing takes the
+        // bar's opaque flag away: given back, a repaint of the bar does not
+        // paint the box and its frame beneath it first. Other styles may
+        // leave pixels to what lies beneath.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+            setAttribute(Qt::WA_OpaquePaintEvent,
+                         style()->name() == QStringLiteral("fusion") &&
+                             !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this));
+        return handled;
+    }
     void paintEvent(QPaintEvent* event) override {
         QScrollBar::paintEvent(event);
         shown_ = LookNow();
