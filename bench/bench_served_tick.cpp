@@ -97,6 +97,29 @@ private:
     std::vector<double> ms_;
 };
 
+// The median time of one part of an iteration (from the end of the part
+// before it), as a counter, so that a case shows where its time goes.
+class PhaseTimes {
+public:
+    static void Begin() { last_ = Clock::now(); }
+    void Lap() {
+        const Clock::time_point now = Clock::now();
+        ms_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+    }
+    void Report(benchmark::State& state, const char* name) {
+        if (ms_.empty()) return;
+        const auto middle = ms_.begin() + static_cast<std::ptrdiff_t>(ms_.size() / 2);
+        std::nth_element(ms_.begin(), middle, ms_.end());
+        state.counters[name] = *middle;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static inline Clock::time_point last_;
+    std::vector<double> ms_;
+};
+
 void ServeAll(MainWindow& w) {
     while (Engine.RequestCount > 0) w.Tim_Timer();
 }
@@ -258,6 +281,7 @@ void BM_KeystrokeTick(benchmark::State& state) {
     const char letters[2] = {'w', 'm'};
     int k = 0;
     TickTimes times;
+    PhaseTimes keyTimes, tickTimes, paintTimes;
     for (auto _ : state) {
         state.PauseTiming();
         QTextCursor last = box->textCursor();
@@ -268,18 +292,26 @@ void BM_KeystrokeTick(benchmark::State& state) {
         const QString letter(QChar(letters[k ^= 1]));
         state.ResumeTiming();
         times.Start();
+        PhaseTimes::Begin();
         const int key = Qt::Key_A + (letters[k] - 'a');
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, letter);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, letter);
         QCoreApplication::sendEvent(box, &press);
         QCoreApplication::sendEvent(box, &release);
+        keyTimes.Lap();
         w.Tim_Timer();
+        tickTimes.Lap();
         PaintAfterTick();
+        paintTimes.Lap();
         times.Stop();
     }
     if (Engine.DesignText != ChangingTexts[0].substr(0, 84) + letters[k])
         state.SkipWithError("the key did not reach the text");
     times.Report(state);
+    // The median of each part: the key in the box, the tick, the paint after it.
+    keyTimes.Report(state, "key_ms");
+    tickTimes.Report(state, "tick_ms");
+    paintTimes.Report(state, "paint_ms");
     state.counters["stitches"] = Engine.StitchCount;
 }
 BENCHMARK(BM_KeystrokeTick)->Arg(0)->Arg(2)->ArgName("look")->Unit(benchmark::kMillisecond);
