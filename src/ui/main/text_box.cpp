@@ -11,8 +11,8 @@
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 
@@ -198,7 +198,6 @@ TextBox::TextBox(int alignment, QWidget* parent) : QTextEdit(parent) {
     // than the rest of a keystroke's work in the box. The signal comes before
     // the changed lines are laid out again; a line break makes a new one.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (getenv("NOCACHE")) return;
         for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
             if (b.layout() != nullptr) b.layout()->setCacheEnabled(true);
     });
@@ -398,7 +397,8 @@ bool TextBox::event(QEvent* event) {
         frameColour_ = colour;
     }
     QPainter p(this);
-    for (const QRect& r : reached) p.drawImage(QRectF(r), frame_, QRectF(QRectF(r).topLeft() * ratio, QSizeF(r.size()) * ratio));
+    for (const QRect& r : reached)
+        p.drawImage(QRectF(r), frame_, QRectF(QRectF(r).topLeft() * ratio, QSizeF(r.size()) * ratio));
     return handled;
 }
 
