@@ -69,6 +69,13 @@ MainWindow& TheWindow() {
     return *win->w;
 }
 
+// The nearest-rank percentile of times in milliseconds (share 0.5: the median).
+double NearestRank(std::vector<double>& ms, double share) {
+    const size_t rank = std::max<size_t>(1, static_cast<size_t>(std::ceil(share * static_cast<double>(ms.size()))));
+    std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(rank - 1), ms.end());
+    return ms[rank - 1];
+}
+
 // Each iteration's own time (wall clock, as the Time column), so that a
 // case reports the tick that nine of ten stay within beside the mean: a few
 // slow ticks are what typing feels, and the mean hides them.
@@ -79,19 +86,14 @@ public:
     // The nearest-rank 90th percentile, in milliseconds, as the counter "p90_ms".
     void Report(benchmark::State& state) {
         if (ms_.empty()) return;
-        state.counters["p90_ms"] = Percentile(0.9);
+        state.counters["p90_ms"] = NearestRank(ms_, 0.9);
     }
     // The median besides, as the counter "p50_ms".
     void ReportMedian(benchmark::State& state) {
-        if (!ms_.empty()) state.counters["p50_ms"] = Percentile(0.5);
+        if (!ms_.empty()) state.counters["p50_ms"] = NearestRank(ms_, 0.5);
     }
 
 private:
-    double Percentile(double share) {
-        const size_t rank = std::max<size_t>(1, static_cast<size_t>(std::ceil(share * static_cast<double>(ms_.size()))));
-        std::nth_element(ms_.begin(), ms_.begin() + static_cast<std::ptrdiff_t>(rank - 1), ms_.end());
-        return ms_[rank - 1];
-    }
     using Clock = std::chrono::steady_clock;
     Clock::time_point start_;
     std::vector<double> ms_;
@@ -108,10 +110,7 @@ public:
         last_ = now;
     }
     void Report(benchmark::State& state, const char* name) {
-        if (ms_.empty()) return;
-        const auto middle = ms_.begin() + static_cast<std::ptrdiff_t>(ms_.size() / 2);
-        std::nth_element(ms_.begin(), middle, ms_.end());
-        state.counters[name] = *middle;
+        if (!ms_.empty()) state.counters[name] = NearestRank(ms_, 0.5);
     }
 
 private:

@@ -166,6 +166,21 @@ protected:
         App.Modified = false;
         return w;
     }
+    // The window shown and settled, with text in the centred box and every
+    // request served.
+    TextBox* ShownWithText(MainWindow& w, const std::string& text) {
+        w.show();
+        Settle();
+        while (Engine.RequestCount) w.Tim_Timer();
+        TextBox* box = w.Tx[1];
+        box->SetText(text);
+        while (Engine.RequestCount) w.Tim_Timer();
+        Settle();
+        return box;
+    }
+    static void Settle() {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(TypingTest, ALetterPostsOneRegenerationThatRebuildsTheRecords) {
@@ -322,16 +337,11 @@ struct PartPaintCounter : QObject {
 // of it is what repainting the whole bar shows.
 TEST_F(TypingTest, AScrollBarRepaintedInPartsShowsWhatAWholePaintShows) {
     MainWindow& w = Ready();
-    w.show();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    while (Engine.RequestCount) w.Tim_Timer();
-    TextBox* box = w.Tx[1];
-    box->SetText("A line wider than the box: " + std::string(50, 'W'));
-    while (Engine.RequestCount) w.Tim_Timer();
+    TextBox* box = ShownWithText(w, "A line wider than the box: " + std::string(50, 'W'));
     QTextCursor end = box->textCursor();
     end.movePosition(QTextCursor::End);
     box->setTextCursor(end);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    Settle();
     QScrollBar* bar = box->horizontalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     auto* shown = dynamic_cast<QImage*>(w.backingStore()->paintDevice());
@@ -376,13 +386,7 @@ TEST_F(TypingTest, AScrollBarRepaintedInPartsShowsWhatAWholePaintShows) {
 // part of the box a paint covers, its pixels are those a whole paint gives.
 TEST_F(TypingTest, APartPaintShowsWhatTheWholePaintShowsAroundTheFrame) {
     MainWindow& w = Ready();
-    w.show();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    while (Engine.RequestCount) w.Tim_Timer();
-    TextBox* box = w.Tx[1];
-    box->SetText("A line wider than the box: " + std::string(40, 'W') + "\r\nand a second line");
-    while (Engine.RequestCount) w.Tim_Timer();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    TextBox* box = ShownWithText(w, "A line wider than the box: " + std::string(40, 'W') + "\r\nand a second line");
     ASSERT_TRUE(box->horizontalScrollBar()->isVisible());
     const QColor marker(255, 0, 255);  // where a paint leaves a pixel alone
     QImage whole(box->size(), QImage::Format_RGB32);
@@ -422,12 +426,7 @@ TEST_F(TypingTest, APartPaintShowsWhatTheWholePaintShowsAroundTheFrame) {
 // they show is what the window showed with them painted over it.
 TEST_F(TypingTest, TheScrollBarAndTheStatusLineCoverWhatLiesBeneathThem) {
     MainWindow& w = Ready();
-    w.show();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    TextBox* box = w.Tx[1];
-    box->SetText("A line wider than the box: " + std::string(50, 'W'));
-    while (Engine.RequestCount) w.Tim_Timer();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    TextBox* box = ShownWithText(w, "A line wider than the box: " + std::string(50, 'W'));
     QScrollBar* bar = box->horizontalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     ASSERT_FALSE(w.Rpt->text().isEmpty());
